@@ -1,0 +1,29 @@
+#pragma once
+// The module values that the start-up keeps and every layer reads: the SIM PIN and the
+// prepaid values read live from the module, the erased flag, and the start-up flags.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+constexpr const char* kDefaultPin = "7261";  // stands in for a missing or invalid SIM PIN
+
+struct ModuleValues {
+  std::string ispi;              // SIM PIN as decimal text, valid from 0 to below 10000
+  std::string iguthaben;         // prepaid credit in cent
+  std::string icent_pro_sms;     // cost of one SMS in cent
+  std::string iguthabenwarnung;  // credit warning threshold in cent
+  std::string idatenlogger;      // data-logger interval
+  std::optional<bool> eep_erased;  // the next parameter write sends the image unchanged
+  std::optional<bool> noISP;       // no programmer box was found at start-up
+  bool splash_done = false;
+};
+
+ModuleValues& module_values();
+void reset_module_values();
+
+// A SIM PIN text is valid when it converts to a number from 0 to below 10000.
+bool is_valid_pin(const std::string& pin);
+
+}  // namespace kv

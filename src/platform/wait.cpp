@@ -1,0 +1,53 @@
+#include "platform/wait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace kv {
+namespace {
+int64_t g_event_rounds = 0;
+
+QElapsedTimer& clock_() {
+  static QElapsedTimer timer = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return timer;
+}
+}  // namespace
+
+int64_t tick_ms() { return clock_().elapsed(); }
+
+int64_t wait_event_rounds() { return g_event_rounds; }
+
+void WaitMs(int32_t ms) {
+  if (ms <= 0) return;
+  const int64_t start = tick_ms();
+  if (ms <= 10 || QCoreApplication::instance() == nullptr) {
+    // A short pause: no window message may run inside it.
+    int64_t left = ms;
+    while (left > 0) {
+      QThread::usleep(static_cast<unsigned long>(left) * 1000UL);
+      left = ms - (tick_ms() - start);
+    }
+    return;
+  }
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  for (;;) {
+    const int64_t left = ms - (tick_ms() - start);
+    if (left <= 0) break;
+    ++g_event_rounds;
+    timer.start(static_cast<int>(left));
+    loop.exec();
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+namespace kv {
+
+// Milliseconds of a monotonic clock that starts with the program; never runs back.
+int64_t tick_ms();
+
+// The program's only pause. Up to 10 ms it sleeps without handling window messages, so
+// the link's short pauses are never interrupted; above 10 ms it runs the event loop until
+// the time is over, so the window stays usable and timers and clicks run in between.
+void WaitMs(int32_t ms);
+
+// Counts how often WaitMs handled window messages; tests read it.
+int64_t wait_event_rounds();
+
+}  // namespace kv

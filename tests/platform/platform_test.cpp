@@ -1,0 +1,116 @@
+#include <QTimer>
+#include <cmath>
+
+#include "platform/end_program.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "platform/user.h"
+#include "platform/vb.h"
+#include "platform/wait.h"
+#include "support/test_env.h"
+
+namespace {
+
+using kvtest::KvTest;
+
+TEST(Vb, ValReadsTheLeadingNumber) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{"27", 27},     {" 12abc", 12}, {"1a", 1},   {"-3", -3}, {"abc", 0},
+               {"", 0},        {"  ", 0},      {"4.5x", 4.5}, {"+7", 7}, {"1e2", 100},
+               {"09", 9},      {"-", 0},       {".5", 0.5}, {"12 3", 12}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(kv::Val(c.text), c.value) << c.text;
+}
+
+TEST(Vb, StrKeepsASignPlace) {
+  EXPECT_EQ(kv::Str(int64_t{12}), " 12");
+  EXPECT_EQ(kv::Str(int64_t{0}), " 0");
+  EXPECT_EQ(kv::Str(int64_t{-5}), "-5");
+  EXPECT_EQ(kv::Str(2.5), " 2.5");
+  EXPECT_EQ(kv::Str(-0.5), "-.5");
+  EXPECT_EQ(kv::Str(7.0), " 7");
+}
+
+TEST(Vb, SubstringsAreOneBasedAndClamped) {
+  EXPECT_EQ(kv::Mid("v1-02j-27", 8, 2), "27");
+  EXPECT_EQ(kv::Mid("v1-02", 8, 2), "");
+  EXPECT_EQ(kv::Mid("abc", 2), "bc");
+  EXPECT_EQ(kv::Mid("abc", 0, 2), "ab");
+  EXPECT_EQ(kv::Left("abc", 5), "abc");
+  EXPECT_EQ(kv::Left("abc", -1), "");
+  EXPECT_EQ(kv::Right("abcdef", 4), "cdef");
+  EXPECT_EQ(kv::LCase("AbC"), "abc");
+  EXPECT_EQ(kv::Trim("  a b "), "a b");
+  EXPECT_EQ(kv::CLng(2.5), 2);
+  EXPECT_EQ(kv::CLng(3.5), 4);
+}
+
+TEST(Wait, ShortPausesHandleNoWindowMessages) {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  const auto start = kv::tick_ms();
+  kv::WaitMs(10);
+  EXPECT_GE(kv::tick_ms() - start, 10);
+  EXPECT_FALSE(fired);
+  kv::WaitMs(11);
+  EXPECT_TRUE(fired);
+}
+
+TEST(Wait, MessagesDoNotShortenAPause) {
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(1);
+  const auto start = kv::tick_ms();
+  kv::WaitMs(60);
+  EXPECT_GE(kv::tick_ms() - start, 60);
+  EXPECT_GT(ticks, 0);
+  const auto start2 = kv::tick_ms();
+  kv::WaitMs(5);
+  EXPECT_GE(kv::tick_ms() - start2, 5);
+}
+
+class PlatformTest : public KvTest {};
+
+TEST_F(PlatformTest, SoundsPlayOnlyWithTheSpeakerOn) {
+  kv::play_wav("complete.wav");
+  kv::settings_values().speaker = 0;
+  kv::play_wav("error.wav");
+  EXPECT_EQ(sounds_, std::vector<std::string>{"complete.wav"});
+}
+
+TEST_F(PlatformTest, MissingSoundFileIsSilent) {
+  kv::reset_sound_player();
+  kv::play_wav("no-such-cue.wav");  // must neither throw nor crash
+  SUCCEED();
+}
+
+TEST_F(PlatformTest, TheEndNeverReturnsIntoItsCaller) {
+  bool after = false;
+  EXPECT_THROW(
+      {
+        kv::end_program(3);
+        after = true;
+      },
+      kvtest::ProgramEnded);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(ends_, std::vector<int>{3});
+}
+
+TEST_F(PlatformTest, SettingsKeepTextPerSection) {
+  EXPECT_EQ(kv::GetSetting("Startup", "lang", "0"), "0");
+  kv::SaveSetting("Startup", "lang", "1");
+  kv::SaveSetting("Ports", "COM3", "/dev/pts/9");
+  EXPECT_EQ(kv::GetSetting("Startup", "lang"), "1");
+  EXPECT_EQ(kv::GetSetting("Ports", "COM3"), "/dev/pts/9");
+  EXPECT_EQ(kv::GetSetting("Startup", "COM3", "none"), "none");
+}
+
+TEST(User, NameIsLowerCase) {
+  const auto name = kv::get_username();
+  EXPECT_EQ(name, kv::LCase(name));
+  EXPECT_LT(name.size(), 100u);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the program and every test with warnings as errors under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then runs all tests. Usage: tools/test.sh [ctest arguments]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/check-layers.sh
+build=${KV_TEST_BUILD:-build-test}
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_WERROR=ON -DKV_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
