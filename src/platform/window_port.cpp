@@ -1,6 +1,8 @@
 #include "platform/window_port.h"
 
 #include <map>
+
+#include "platform/end_program.h"
 #include <set>
 
 namespace kv {
@@ -39,6 +41,7 @@ class SilentWindow final : public WindowPort {
     return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
   }
   void set_busy_pointer(bool) override {}
+  void unload() override {}
 
  private:
   std::map<Lamp, bool> lamps_;
@@ -60,5 +63,10 @@ WindowPort& window() {
 }
 
 void attach_window(WindowPort* port) { attached() = port; }
+
+void unload_main_window() {
+  window().unload();
+  end_program(0);
+}
 
 }  // namespace kv

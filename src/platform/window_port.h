@@ -47,11 +47,18 @@ class WindowPort {
 
   // Hourglass pointer during module operations.
   virtual void set_busy_pointer(bool busy) = 0;
+
+  // The main window's unload procedure: takes the module out of programming mode and
+  // closes the port. unload_main_window() then ends the program.
+  virtual void unload() = 0;
 };
 
 // The window the lower layers talk to. Before a window is attached, a silent stand-in
 // answers (every message counts as OK).
 WindowPort& window();
 void attach_window(WindowPort* port);
+
+// Runs the main window's unload procedure and ends the program; never returns.
+[[noreturn]] void unload_main_window();
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 
 #include "images/modbuffer.h"
 #include "images/module_values.h"
+#include "texts/msg_strings.h"
 #include "platform/end_program.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
@@ -40,6 +41,7 @@ void KvTest::SetUp() {
   kv::reset_modBuffer();
   kv::reset_module_values();
   kv::reset_settings_values();
+  kv::reset_msg_strings();
   kv::settings_values().speaker = 1;
   dir_ = std::make_unique<QTemporaryDir>();
   ASSERT_TRUE(dir_->isValid());

@@ -76,6 +76,8 @@ class RecordingWindow final : public kv::WindowPort {
   kv::MessageBoxAnswer message_box(const std::string& text, const std::string& title,
                                    kv::MessageBoxButtons buttons) override;
   void set_busy_pointer(bool on) override { busy = on; }
+  void unload() override { ++unloads; }
+  int unloads = 0;
 };
 
 // Base fixture: every shared value reset, a temporary working and program folder,

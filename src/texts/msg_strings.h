@@ -1,0 +1,22 @@
+#pragma once
+// The language-dependent message strings that the text tables set and the rest of the
+// program shows. Pure data: the lower layers read them too.
+#include <string>
+
+namespace kv {
+
+struct MsgStrings {
+  std::string title;  // the main window's design caption, saved by the text procedures
+  std::string msg_an_com = " an COM";
+  std::string msg_version_unbekannt;
+  std::string msg_download;
+  std::string msg_lesefehler;
+  std::string msg_unbekannte_version;
+  std::string msg_codeupdate_noetig;
+  std::string msg_sms_fehler;
+};
+
+MsgStrings& msg();
+void reset_msg_strings();
+
+}  // namespace kv
