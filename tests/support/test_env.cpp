@@ -6,6 +6,7 @@
 #include "images/modbuffer.h"
 #include "images/module_values.h"
 #include "texts/msg_strings.h"
+#include "transfer/editor_vars.h"
 #include "platform/end_program.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
@@ -42,6 +43,7 @@ void KvTest::SetUp() {
   kv::reset_module_values();
   kv::reset_settings_values();
   kv::reset_msg_strings();
+  kv::reset_editor_vars();
   kv::settings_values().speaker = 1;
   dir_ = std::make_unique<QTemporaryDir>();
   ASSERT_TRUE(dir_->isValid());
