@@ -120,9 +120,9 @@ struct Layout {
   int32_t E;            // pee_ec
   Offset endmarke;      // in the head up to build 12, at the end of the tail from build 14
   Offset ds0, ds1, db1, db2, db3, dbz, email_adr;
-  Offset e4x;          // pee_e4x0; the other three follow 2 bytes apart
-  Offset datenlogger;  //
-  Offset imp;          // pee_imp1; the other two follow 2 bytes apart
+  Offset e4x;  // pee_e4x0; the other three follow 2 bytes apart
+  Offset datenlogger;
+  Offset imp;  // pee_imp1; the other two follow 2 bytes apart
 };
 
 // The newest layout in full; every older one as its differences from the one above it.
@@ -293,7 +293,7 @@ void apply(const Layout& m) {
   PeeAddresses& p = pee();
 
   for (size_t k = 0; k < kNameSlots.size(); ++k) {
-    if (k == 18 && !m.name_slot19) break;
+    if (k == kNameSlots.size() - 1 && !m.name_slot19) break;  // slot 19
     p.*kNameSlots[k] = 1 + kNameSlotBytes * static_cast<int32_t>(k);
   }
 
