@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
 #include "texts/msg_strings.h"
@@ -40,6 +41,8 @@ kv::MessageBoxAnswer RecordingWindow::message_box(const std::string& text, const
 
 void KvTest::SetUp() {
   kv::reset_modBuffer();
+  kv::reset_pee();
+  kv::reset_live_eeprom_reader();
   kv::reset_module_values();
   kv::reset_settings_values();
   kv::reset_msg_strings();
