@@ -90,6 +90,12 @@ TEST_F(ParameterFileTest, OldLayoutIsTakenOnlyUnderItsOwnName) {
   EXPECT_EQ(kv::eepfromFi(), -1);
 
   mb.versionrom.clear();
+  Bytes reversed = file;
+  reversed[2] = 0x01;  // X = 0x01xx, before S = 600: no image at all
+  put_kvb("v1-02c-08.kvb", reversed);
+  EXPECT_EQ(kv::eepfromFi(), 0);
+  EXPECT_EQ(mb.versioneep, "");
+
   put_kvb("renamed.kvb", file);
   choose("renamed.kvb");
   const auto eep = mark_eep();
