@@ -7,6 +7,11 @@
 // 8015. Any other error is reported as 8100 plus QSerialPort's error code (8103 open error,
 // 8106 resource error, 8108 unknown error); the plain "8000 plus code" would give a read
 // error the number 8005 of a port in use.
+//
+// "In use" is what Linux can tell: a device that another program holds through a lock file
+// (QSerialPort, minicom and the other users of the uucp lock files in /var/lock or
+// /run/lock) or in exclusive mode (TIOCEXCL) gives 8005, as does a device we may not open.
+// A program that keeps a device open without either cannot be seen; the port then opens.
 #include "platform/serial.h"
 
 #if __has_include(<sys/ioctl.h>)
@@ -86,7 +91,7 @@ class QtSerialPort final : public SerialPort {
   void write(const std::string& bytes) override {
     if (!port_.isOpen() || bytes.empty()) return;
     port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    port_.flush();  // hands the bytes to the device without waiting
+    push_output();
   }
 
   int in_buffer_count() override {
@@ -98,7 +103,7 @@ class QtSerialPort final : public SerialPort {
   // Bytes still in our buffer plus those the driver has not sent yet.
   int out_buffer_count() override {
     if (!port_.isOpen()) return 0;
-    if (port_.bytesToWrite() > 0) port_.flush();
+    if (port_.bytesToWrite() > 0) push_output();
     int queued = 0;
 #ifdef KV_HAVE_TIOCOUTQ
     if (::ioctl(port_.handle(), TIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
@@ -161,6 +166,18 @@ class QtSerialPort final : public SerialPort {
   }
 
  private:
+  // Hands buffered bytes to the device without waiting. Bytes that the device refuses (the
+  // line has gone away) are dropped, as a line that is gone drops them, so that a send
+  // loop waiting for an empty buffer does not wait forever.
+  void push_output() {
+    port_.flush();
+    const auto error = port_.error();
+    if (error == QSerialPort::WriteError || error == QSerialPort::ResourceError) {
+      port_.clear(QSerialPort::Output);
+      port_.clearError();
+    }
+  }
+
   // Takes whatever the device has received into our buffer, without waiting.
   void pull() {
     port_.waitForReadyRead(0);

@@ -2,6 +2,7 @@
 // pseudo-terminal: the exchange, the simulated processors, the faults, the line timing
 // and the memory files.
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "link/isp_protocol.h"
 #include "platform/serial.h"
+#include "platform/settings.h"
 #include "support/box_launcher.h"
 #include "support/test_env.h"
 
@@ -293,6 +295,17 @@ TEST_F(BoxTest, LateAnswersComeAfterTheDelay) {
   clock.restart();
   EXPECT_EQ(read_eeprom(0), 0xFF);
   EXPECT_GE(clock.elapsed(), 145);
+
+  // An answer held back does not hold back the end.
+  BoxLauncher slow({.com = 2, .claim_other_ports = false, .args = {"--late", "60000"}});
+  ASSERT_TRUE(slow.start()) << slow.error();
+  auto port = kv::make_qt_serial_port();
+  ASSERT_EQ(port->open(2), 0);
+  port->write("ww");
+  sleep_ms(20);
+  clock.restart();
+  EXPECT_TRUE(slow.stop()) << slow.error();
+  EXPECT_LT(clock.elapsed(), 2000);
 }
 
 TEST_F(BoxTest, OneByteIsDroppedAfterTheNthTransaction) {
@@ -416,6 +429,19 @@ TEST_F(BoxTest, TheLauncherPointsTheOtherPortsNowhere) {
   port_->close();
   ASSERT_TRUE(box.stop());
   EXPECT_EQ(port_->open(3), kv::kComErrNoSuchPort);  // a stopped box is gone
+}
+
+TEST_F(BoxTest, APtyLinkNamesTheLineWhileTheBoxRuns) {
+  const std::string link = path("box-line");
+  BoxLauncher box({.args = {"--pty-link", link}});
+  ASSERT_TRUE(box.start()) << box.error();
+  EXPECT_EQ(QFileInfo(QString::fromStdString(link)).symLinkTarget().toStdString(), box.pty());
+  kv::SaveSetting("Ports", "COM1", link);
+  ASSERT_EQ(port_->open(1), 0);
+  EXPECT_EQ(ask("ww", 8), "KVISP2.1");
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(link)).isSymLink());
 }
 
 TEST_F(BoxTest, BadOptionsKeepTheBoxFromStarting) {

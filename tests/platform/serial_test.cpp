@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPort>
+#include <QThread>
 #include <algorithm>
 #include <thread>
 
@@ -202,6 +203,25 @@ TEST_F(SerialTest, WaitingForInputNeitherSpinsNorOverstays) {
   char c = 0;
   EXPECT_TRUE(port->read_char(c));
   EXPECT_EQ(c, 'x');
+}
+
+TEST_F(SerialTest, AFarEndThatHasGoneAwayTimesOutWithoutHanging) {
+  auto pty = std::make_unique<PtyPair>();
+  name_port(7, pty->path);
+  auto port = kv::make_qt_serial_port();
+  ASSERT_EQ(port->open(7), 0);
+  pty.reset();  // the far end closes the line
+  port->write("abc");
+  QElapsedTimer clock;
+  clock.start();
+  while (port->out_buffer_count() > 0 && clock.elapsed() < 2000) QThread::msleep(1);
+  EXPECT_EQ(port->out_buffer_count(), 0);  // a send loop must not wait forever
+  const double cpu_before = cpu_seconds();
+  clock.restart();
+  EXPECT_FALSE(port->wait_for_input(200));
+  EXPECT_GE(clock.elapsed(), 199);  // the full time, as for a silent line
+  EXPECT_LT(cpu_seconds() - cpu_before, 0.1);
+  port->close();
 }
 
 TEST_F(SerialTest, AClosedPortDoesNothingAndWaitsForNothing) {
