@@ -160,7 +160,7 @@ class QtSerialPort final : public SerialPort {
           QThread::msleep(1);
         }
       } else {
-        QThread::msleep(1);  // the driver is still sending
+        QThread::usleep(200);  // the driver is still sending: a few bytes at 38400 baud
       }
     }
   }

@@ -305,7 +305,8 @@ class Box {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) {
         pollfd fd{master_, POLLOUT, 0};
-        if (::poll(&fd, 1, 100) > 0) continue;
+        const int ready = ::poll(&fd, 1, 100);
+        if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
         if (!overrun_handled) {
           // Nobody reads the line: like a receiver that overflows, the old bytes are lost.
           ::tcflush(slave_, TCIFLUSH);
@@ -374,6 +375,7 @@ int main(int argc, char** argv) {
   g_signal_pipe_write = pipe_fds[1];
   struct sigaction action {};
   action.sa_handler = on_signal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) ::sigaction(s, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
