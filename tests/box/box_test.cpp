@@ -406,6 +406,26 @@ TEST_F(BoxTest, TheProgramMayCloseAndReopenThePort) {
   EXPECT_TRUE(box.running());
 }
 
+TEST_F(BoxTest, AProgramThatDoesNotReadDoesNotStallTheBox) {
+  BoxLauncher box;
+  start(box);
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "ww";  // 40000 answer bytes, more than a line holds
+  port_->write(many);
+  port_->flush(1000);
+  sleep_ms(300);
+  // Once the box has worked through the flood, the line goes quiet and it answers again.
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    port_->discard_input();
+  } while (!quiet(100) && clock.elapsed() < 10000);
+  EXPECT_EQ(ask("ww", 8), "KVISP2.1");
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  EXPECT_TRUE(contains(box.commands(), "receive buffer of the line full: discarded"));
+}
+
 TEST_F(BoxTest, ABrokenOffInstructionDoesNotSwallowTheNext) {
   BoxLauncher box;
   start(box);

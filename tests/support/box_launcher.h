@@ -12,6 +12,8 @@
 // Unless claim_other_ports is false, start() points every other COM key at a device that
 // does not exist, so a port search never touches the machine's own serial devices nor a box
 // of another test. With several boxes, start the first one claiming and the others not.
+// The keys go to the settings store in use: tests have their own; a benchmark or tool
+// should call kv::set_settings_file first, or it changes the user's store.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdint>
