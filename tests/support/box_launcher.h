@@ -24,10 +24,10 @@
 namespace kvtest {
 
 struct BoxConfig {
-  int cpu = 32;                               // 32, 323 or 644
-  int com = 1;                                // the COM number that names the box
-  bool claim_other_ports = true;              // the other COM keys name devices that do not exist
-  bool pace = false;                          // line timed at 38400 baud
+  int cpu = 32;                   // 32, 323 or 644
+  int com = 1;                    // the COM number that names the box
+  bool claim_other_ports = true;  // the other COM keys name devices that do not exist
+  bool pace = false;              // line timed at 38400 baud
   std::optional<std::vector<uint8_t>> flash = {};  // memories at the start; none: erased
   std::optional<std::vector<uint8_t>> eeprom = {};
   std::vector<std::string> args = {};  // further options: faults, busy times

@@ -169,12 +169,13 @@ class Box {
     std::fflush(log_);
   }
 
-  void save() {
+  bool save() {
     bool ok = true;
     if (!o_.flash_file.empty()) ok = write_file(o_.flash_file, target_.flash_image()) && ok;
     if (!o_.eeprom_file.empty()) ok = write_file(o_.eeprom_file, target_.eeprom_image()) && ok;
     dirty_ = false;
     log(ok ? "memories saved" : "memories NOT saved: " + std::string(std::strerror(errno)));
+    return ok;
   }
 
   int run() {
@@ -202,9 +203,9 @@ class Box {
       if (dirty_) earliest(last_activity_ + kSaveAfterIdle);
       wait_for_line(wake);
     }
-    save();
+    const bool saved = save();
     log("stop");
-    return 0;
+    return saved ? 0 : 1;  // the launcher reports a box whose memories are lost
   }
 
  private:
