@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "fixture.h"
+#include "images/eeprom_map.h"
+#include "images/version_selection.h"
 
 namespace {
 
@@ -43,7 +45,9 @@ int main(int argc, char** argv) {
       {"tag", "calibration block tag (170)", "n"},
       {"code-length", "code part length R (32768)", "n"},
       {"eeprom-size", "EEPROM image size (the processor's)", "n"},
-      {"end-marker", "address of the end marker 0xCD, 0xAB", "address"},
+      {"end-marker",
+       "address of the end marker 0xCD, 0xAB, or \"map\" for the version's own address",
+       "address"},
       {"seed", "pattern seed of the EEPROM image (0)", "n"},
       {"filler", "0xFF bytes after the trailer (1)", "n"},
       {"image-offset", "old layout: offset S of the EEPROM image (1024)", "n"},
@@ -61,7 +65,14 @@ int main(int argc, char** argv) {
 
     kvfixture::EepromOptions eeprom;
     eeprom.size = number(parser, "eeprom-size").value_or(kvfixture::eeprom_size(*cpu));
-    eeprom.end_marker = number(parser, "end-marker");
+    if (parser.value("end-marker") == QLatin1String("map")) {
+      // Where the firmware of this version keeps its end marker, as the program reads it.
+      kv::peev1_02_ini(parser.value("version").toStdString());
+      if (!kv::pee().pee_endmarke) return fail("the version has no address map");
+      eeprom.end_marker = *kv::pee().pee_endmarke;
+    } else {
+      eeprom.end_marker = number(parser, "end-marker");
+    }
     eeprom.seed = static_cast<uint8_t>(number(parser, "seed").value_or(0));
 
     kvfixture::CodeFileOptions code;
