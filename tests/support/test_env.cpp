@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "dialogs/scripted_answers.h"
+#include "editor/main_window.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -61,6 +63,9 @@ void KvTest::SetUp() {
 }
 
 void KvTest::TearDown() {
+  // A test that built the main window leaves none behind for the next.
+  if (kv::frmMain_loaded()) kv::unload_frmMain();
+  kv::reset_scripted_answers();
   kv::attach_window(nullptr);
   kv::reset_sound_player();
   kv::reset_program_ender();
