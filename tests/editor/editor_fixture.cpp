@@ -71,17 +71,27 @@ void EditorWindowTest::click_tab(int tab) {
   QApplication::processEvents();
 }
 
-void EditorWindowTest::type(QLineEdit* field, const QString& text) {
+void EditorWindowTest::focus(QLineEdit* field) {
   ASSERT_NE(field, nullptr);
   const int tab = tab_of(field);
   if (kv::frmMain().SSTab1()->currentIndex() != tab) click_tab(tab);
   field->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString();
+}
+
+void EditorWindowTest::type(QLineEdit* field, const QString& text) {
+  focus(field);
   field->selectAll();
   if (text.isEmpty())
     QTest::keyClick(field, Qt::Key_Delete);
   else
-    QTest::keyClicks(field, text);
+    for (const QChar ch : text) {
+      // Characters without a key of their own arrive as text, as from an input method.
+      if (ch.unicode() < 0x80)
+        QTest::keyClick(field, ch.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 void EditorWindowTest::leave(QLineEdit* field) {

@@ -26,6 +26,8 @@ class EditorWindowTest : public KvTest {
   static void allow_editing(const std::string& versionrom, const std::string& versioneep,
                             const std::string& hw = "KV80p");
 
+  // Shows the field's tab and gives it the focus.
+  static void focus(QLineEdit* field);
   // Shows the field's tab, gives it the focus, replaces its text by typing.
   static void type(QLineEdit* field, const QString& text);
   // Moves the focus away from the field to the tab bar, as a click elsewhere would.
