@@ -1,0 +1,158 @@
+#include "files/code_file.h"
+
+#include <optional>
+
+#include "files/kvb_file.h"
+#include "images/modbuffer.h"
+#include "images/version.h"
+
+namespace kv {
+namespace {
+
+// Each reader stops at its first failure (nullopt below); the public procedures then
+// empty the version string they fill and return 0.
+using Outcome = std::optional<int32_t>;
+
+constexpr int32_t kVersionChars = 9;
+constexpr int32_t kVersionTextBytes = 10;
+constexpr int32_t kVersionCompareChars = 7;  // "v1-02", the letter and "-"
+
+bool in_version_text(int64_t j, int64_t b) {
+  return j >= b + kCalVersionOffset && j < b + kCalVersionOffset + kVersionTextBytes;
+}
+
+Outcome romfromFi_steps() {
+  auto& mb = modBuffer();
+  mb.versionrom.clear();
+  const auto file = read_kvb_file(mb.filename);
+  if (!file) return std::nullopt;
+  const int32_t length = file->length;
+  mb.romlen = 0;
+  const bool lese_eep = mb.eeplen == 0;
+  mb.lese_eep = lese_eep;
+  if (const auto trailer = find_trailer(*file, true)) {
+    if (mb.eeplen == 0) mb.eeplen = trailer->offset;
+    mb.romlen = trailer->code_length;
+  }
+  const int32_t code_length = mb.romlen;
+  const int32_t last = mb.eeplen;
+  const int64_t b = mb.calib_byte_address();
+  mb.rom.assign(static_cast<size_t>(length) + 1, 0);
+  for (int64_t j = 0; j <= last; ++j) {
+    if (j < length)
+      mb.rom[static_cast<size_t>(j)] = *file->at(j);
+    else if (j == length)
+      mb.rom[static_cast<size_t>(j)] = 0xFF;
+    else
+      return std::nullopt;  // rom ends at index L
+    const uint8_t value = mb.rom[static_cast<size_t>(j)];
+    if (in_version_text(j, b)) mb.versionrom += static_cast<char>(value);
+    if (lese_eep && code_length <= j && j <= static_cast<int64_t>(last) - 3 &&
+        !eep_put(j - code_length, value))
+      return std::nullopt;
+  }
+  mb.versionrom = first_chars(mb.versionrom, kVersionChars);
+  if (lese_eep) mb.versioneep = mb.versionrom;
+  if (!mb.versioneep.empty() && mb.versioneep != mb.versionrom) {
+    mb.versionrom.clear();
+    return -1;
+  }
+  return mb.romlen;
+}
+
+Outcome eepini_steps(const std::string& version) {
+  auto& mb = modBuffer();
+  mb.versioneep.clear();
+  mb.eeplen = 0;
+  const auto name = code_file_name(version);
+  if (!name) return std::nullopt;
+  const auto file = read_kvb_file(*name);
+  if (!file) return std::nullopt;
+  const auto last_byte = file->at(static_cast<int64_t>(file->length) - 1);
+  if (!last_byte) return std::nullopt;
+  if (*last_byte != 0xFF) return 0;  // no code file: a parameter file, say
+  if (const auto trailer = find_trailer(*file, false)) {
+    mb.eeplen = trailer->offset;
+    mb.romlen = trailer->code_length;
+    for (int64_t k = trailer->code_length; k <= static_cast<int64_t>(mb.eeplen) - 3; ++k) {
+      const auto value = file->at(k);
+      if (!value || !eep_put(k - trailer->code_length, *value)) return std::nullopt;
+    }
+  }
+  const int64_t b = modBuffer().calib_byte_address();
+  for (int64_t m = 0; m < kVersionTextBytes; ++m) {
+    const auto value = file->at(b + kCalVersionOffset + m);
+    if (!value || !eep_put(kEepBytesMax + m, *value)) return std::nullopt;
+    mb.versioneep += static_cast<char>(*value);
+  }
+  mb.versioneep = first_chars(mb.versioneep, kVersionChars);
+  return mb.eeplen;
+}
+
+Outcome CALfromFi_steps() {
+  auto& mb = modBuffer();
+  mb.versioncal.clear();
+  const auto file = read_kvb_file(mb.filename);
+  if (!file) return std::nullopt;
+  mb.romcalib.assign(kRomcalibSize, 0);
+  mb.romcalib_empty = false;
+  const int64_t b = mb.calib_byte_address();
+  for (int64_t j = b; j <= b + mb.romcaliblen; ++j) {
+    const auto value = file->at(j);
+    if (!value || j - b >= kRomcalibSize) return std::nullopt;
+    mb.romcalib[static_cast<size_t>(j - b)] = *value;
+    if (in_version_text(j, b)) mb.versioncal += static_cast<char>(*value);
+  }
+  mb.versioncal = first_chars(mb.versioncal, kVersionChars);
+  if (first_chars(mb.versioncal, kVersionCompareChars) !=
+      first_chars(mb.versionrom, kVersionCompareChars)) {
+    mb.versioncal.clear();
+    return -1;
+  }
+  return mb.romcaliblen;
+}
+
+}  // namespace
+
+// A file that is not taken must not leave its bytes in the EEPROM image, where the next
+// parameter write would send them to the module: eep goes back to what it held on entry.
+int32_t romfromFi() {
+  auto& mb = modBuffer();
+  const auto eep_on_entry = mb.eep;
+  const Outcome outcome = romfromFi_steps();
+  if (!outcome) mb.versionrom.clear();
+  const int32_t result = outcome.value_or(0);
+  if (result <= 0) mb.eep = eep_on_entry;
+  return result;
+}
+
+int32_t eepini(std::string version) {
+  auto& mb = modBuffer();
+  const auto eep_on_entry = mb.eep;
+  const Outcome outcome = eepini_steps(version);
+  if (!outcome) mb.versioneep.clear();
+  const int32_t result = outcome.value_or(0);
+  if (result <= 0) mb.eep = eep_on_entry;
+  return result;
+}
+
+int32_t CALfromFi() {
+  const Outcome outcome = CALfromFi_steps();
+  if (!outcome) modBuffer().versioncal.clear();
+  return outcome.value_or(0);
+}
+
+bool write_backup_file(const std::string& serial) {
+  const auto name = backup_file_name(serial);
+  if (!name) return false;
+  auto& mb = modBuffer();
+  const int64_t b = mb.calib_byte_address();
+  if (mb.romlen <= 0 || mb.romcalib.size() < static_cast<size_t>(kRomcalibSize) ||
+      b + kRomcalibSize > static_cast<int64_t>(mb.rom.size()))
+    return false;
+  for (int32_t k = 0; k < kRomcalibSize; ++k)
+    mb.rom[static_cast<size_t>(b + k)] = mb.romcalib[static_cast<size_t>(k)];
+  return writeFi(*name, mb.rom, mb.romlen);
+}
+
+}  // namespace kv

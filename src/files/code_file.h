@@ -1,0 +1,39 @@
+#pragma once
+// Code files (the maker's firmware: flash image, default EEPROM image and a trailer) and
+// backup files (a code file with the module's own calibration block, named after the
+// module's serial number). The readers work on the shared images of modBuffer().
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// Loads the code file named by `filename` into `rom`; when no EEPROM image is loaded
+// (`eeplen` 0 on entry) it also takes the file's default EEPROM image into `eep`, sets
+// `eeplen` to the trailer offset P and `versioneep` to the file's version, and `lese_eep`
+// says so. Result: the code length R when the code was taken; 0 when the file has no
+// trailer or the read failed; -1 when the file's version differs from `versioneep`.
+// After 0 or -1 `versionrom` is empty and `eep` holds what it held on entry.
+// Length and bytes are both taken from the file in the working folder.
+int32_t romfromFi();
+
+// Loads the default EEPROM image of the code file `version` + ".kvb" as the template of
+// the editor-to-image transfer: `eep` from the default image and `eep`(2048 .. 2057) from
+// the file's ten version bytes; sets `eeplen` to P, `romlen` to R and `versioneep` to the
+// file's version. Result P, else 0. A version of another form than "v1-02j-27" names no
+// file: the result is 0 as for a missing file. After 0 `eep` holds what it held on entry.
+int32_t eepini(std::string version);
+
+// Takes the calibration block of the backup file named by `filename` into `romcalib`
+// (145 elements, 0 .. `romcaliblen` from the file) and its version into `versioncal`.
+// Result `romcaliblen` when its version fits `versionrom` in the first 7 characters;
+// -1 when it does not (then `versioncal` is empty); 0 when the read failed.
+int32_t CALfromFi();
+
+// The format step of the backup file: the module's calibration block `romcalib`(0 .. 144)
+// into `rom`(B .. B + 144), then `rom` written under the serial number's backup name,
+// scrambled up to `romlen`, which is 0 afterwards. `rom` must hold the code file of the
+// module's version (romfromFi). Writes nothing and returns false when the serial number
+// is not five digits, when there is no code part or no whole block, or the write fails.
+bool write_backup_file(const std::string& serial);
+
+}  // namespace kv

@@ -1,0 +1,70 @@
+#pragma once
+// Every .kvb file (code, backup and parameter files) is stored scrambled as a whole: the
+// byte at file offset i is kept as value XOR (i AND kScrambleMask). The same routine
+// scrambles and descrambles. readFi and writeFi move whole files between disk and a byte
+// array; they are the only file access of the file formats.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "images/modbuffer.h"
+
+namespace kv {
+
+// The program's own scrambling mask. Files written with one value can be read only with
+// the same value, so it never changes between builds.
+constexpr uint8_t kScrambleMask = 0x5B;
+
+// destination(i) := source(i) XOR (i AND kScrambleMask) for i = 0 .. n in this order.
+// Nothing when n is below 0. When i passes the last index of either array the routine
+// stops there and returns false; the elements before i have been changed. The two
+// arrays may be the same one.
+bool scramble(Bytes& destination, const Bytes& source, int32_t n);
+
+// Reads the file into the buffer and descrambles it. When n is 0 or below, or the name is
+// empty, nothing happens (the buffer keeps what it held) and the result is false.
+// Otherwise the buffer becomes n + 1 zero bytes, receives the file's bytes from index 0
+// (at most n + 1), and its elements 0 .. n are descrambled. Callers pass the file's length
+// as n, so the buffer holds the file in clear at 0 .. n - 1. A bare name refers to the
+// working folder. False when the file cannot be read.
+bool readFi(const std::string& name, Bytes& buffer, int32_t n);
+
+// Writes every element of the buffer as the file's whole content, elements 0 .. n
+// scrambled and those above n as they are, then sets n to 0. The caller's array is not
+// changed: the scrambling works on a copy. The file is replaced only when the whole new
+// content has been written, so a failed write leaves an earlier file of the name whole.
+// When n is 0 or below, or the name is empty, nothing is written and the result is false.
+// False, with n unchanged and nothing written, when the buffer has no element n or the
+// file cannot be written.
+bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n);
+
+// A file read whole the way every reader does it: its length L taken first (which fails
+// for a missing file), then readFi with n = L. bytes holds L + 1 elements; only 0 .. L - 1
+// belong to the file, and at() refuses every other index.
+struct KvbFile {
+  Bytes bytes;
+  int32_t length = 0;
+
+  std::optional<uint8_t> at(int64_t index) const {
+    if (index < 0 || index >= length) return std::nullopt;
+    return bytes[static_cast<size_t>(index)];
+  }
+};
+std::optional<KvbFile> read_kvb_file(const std::string& name);
+
+// The trailer of a code file: R (code length) at P - 2, P - 1 and P at P, P + 1, each high
+// byte first. P is the first i, searching from L - 2 down to 3, whose two bytes hold i
+// itself; with no_ff_bytes neither of the two may be 0xFF.
+struct Trailer {
+  int32_t code_length = 0;  // R
+  int32_t offset = 0;       // P
+};
+std::optional<Trailer> find_trailer(const KvbFile& file, bool no_ff_bytes);
+
+// Names of files built from data that comes from a module or a file. Only a version of the
+// served form ("v1-02j-27") names a code file and only five digits name a backup file;
+// anything else names no file at all.
+std::optional<std::string> code_file_name(const std::string& version);
+std::optional<std::string> backup_file_name(const std::string& serial);
+
+}  // namespace kv

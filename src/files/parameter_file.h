@@ -1,0 +1,32 @@
+#pragma once
+// Parameter files: an EEPROM image with the firmware version it belongs to, either
+// eep(0 .. 1023) or eep(0 .. 2047), then the 9 version characters and one 0 byte
+// (1034 or 2058 bytes), scrambled as a whole. The reader also takes a code file's default
+// image and the older kind of code file with a four-byte header.
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// Reads the file named by `filename` into `eep` and `versioneep`. Result: the number of
+// EEPROM bytes taken (1024 or 2048) for a parameter file, the trailer offset P for a code
+// file, the image's last index for the old layout; 0 when the file is of no accepted kind
+// or the read failed; -1 when its version differs from the loaded code's `versionrom`.
+// `eeplen` equals a positive result. After 0 or -1 `versioneep` is empty and `eep` holds
+// what it held on entry. A file that is neither parameter file nor code file plays
+// "a-jodel.wav" and is read as the old layout, which is taken only under its own version's
+// name.
+int32_t eepfromFi();
+
+// The name a parameter file is written under: ".kvb" appended unless the name's fourth
+// character from the end is ".".
+std::string parameter_file_name(const std::string& name);
+
+// Writes the parameter file of the current image: `eep`(0 .. `eeplen`), the first 9
+// characters of `versioneep` and a 0 byte, scrambled as a whole, under
+// parameter_file_name(name). The caller sets `eeplen` to 1023 or 2047 first. Writes
+// nothing and returns false for an empty name, another `eeplen`, a `versioneep` shorter
+// than 9 characters, or a failed write.
+bool write_parameter_file(const std::string& name);
+
+}  // namespace kv
