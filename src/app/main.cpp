@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QFont>
-#include <QMainWindow>
 #include <QStyleFactory>
+#include <QTabWidget>
 
+#include "editor/main_window.h"
+#include "editor/main_window_port.h"
 #include "platform/folders.h"
+#include "platform/window_port.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -14,9 +17,16 @@ int main(int argc, char* argv[]) {
   QApplication::setFont(font);
   kv::program_folder();
 
-  QMainWindow main_window;
-  main_window.setWindowTitle(QStringLiteral("KV-Programmer"));
-  main_window.resize(800, 600);
+  // The lower layers reach the main window through the window port from here on.
+  kv::FrmMain& main_window = kv::frmMain();
+  kv::attach_window(&kv::main_window_port());
+
+  // The main window opens on its fourth tab, "Programmer". The start-up sequence (start
+  // dialog, programmer search, timer start) takes its place here in a later step.
+  main_window.SSTab1()->setCurrentIndex(3);
   main_window.show();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  kv::attach_window(nullptr);
+  kv::unload_frmMain();
+  return code;
 }

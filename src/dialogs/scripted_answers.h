@@ -1,0 +1,46 @@
+#pragma once
+// The seam through which a test answers the program's modal windows: set the next answer,
+// then trigger the action that shows the window. A scripted window opens for real and is
+// answered through its own buttons and keys, one scripted step after the other, until it
+// closes; when no step is left while it is still open, it is abandoned (closed without an
+// answer: msg_result 0, the message box's cancel answer) and counted in `unanswered`.
+// Without scripted steps and with `only_scripted` off, the windows wait for the user.
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "platform/window_port.h"
+
+namespace kv {
+
+// One step on the message window frmMsg.
+enum class MsgAnswer {
+  Ok,      // click CB_ok
+  Left,    // click CB_links
+  Right,   // click CB_rechts
+  Close,   // the window system's close request (title-bar close button)
+  Enter,   // the Enter key on the focused button
+  Space,   // the space bar on the focused button
+  Escape,  // the Escape key
+};
+
+struct ScriptedAnswers {
+  std::deque<MsgAnswer> msg;            // next steps on frmMsg
+  std::deque<MessageBoxAnswer> box;     // next answers of the standard message box
+  bool only_scripted = false;           // abandon windows that have no scripted answer
+  int unanswered = 0;                   // windows abandoned for want of an answer
+  std::vector<QString> shown_messages;  // texts of the frmMsg windows shown
+  std::vector<QString> shown_boxes;     // texts of the message boxes shown
+};
+
+ScriptedAnswers& scripted_answers();
+void reset_scripted_answers();
+
+inline void set_next_msg_answer(MsgAnswer answer) {
+  scripted_answers().msg.push_back(answer);
+}
+inline void set_next_box_answer(MessageBoxAnswer answer) {
+  scripted_answers().box.push_back(answer);
+}
+
+}  // namespace kv

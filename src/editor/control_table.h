@@ -1,0 +1,126 @@
+#pragma once
+// The windows are described control by control in data tables (kind, system name,
+// array index, container, position and size in twips, design caption and tooltip,
+// character limit, design enabled, visible and value) and built from them in code.
+// Every control's objectName is its system name, array elements as "Label17(5)", so
+// the text tables, the handlers and the tests find each control by that name.
+#include <QHash>
+#include <QLineEdit>
+#include <QObject>
+#include <QPoint>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+enum class Kind {
+  Frame,       // a box that groups controls (QGroupBox without title)
+  Label,       // QLabel, word-wrapped plain text
+  TextBox,     // QLineEdit
+  CheckBox,    // QCheckBox without caption
+  Button,      // command button with a word-wrapped caption
+  Picture,     // picture holder (QLabel without text)
+  Lamp,        // status lamp: a picture of a lit (value 1) or unlit (value 0) lamp
+  VScrollBar,  // vertical QScrollBar
+};
+
+// Styles of a control's text.
+enum ControlStyle : unsigned {
+  kPlain = 0,
+  kBold = 1,     // bold 9.75-point heading or column caption
+  kCentred = 2,  // text centred in the control's width
+  kGrey = 4,     // grey text (red, green and blue 128)
+  kMiddle = 8,   // one line, vertically centred: a caption level with the text box beside it
+};
+
+struct ControlDef {
+  Kind kind = Kind::Label;
+  std::string name;       // system name
+  int index = -1;         // element of a control array, or -1
+  std::string container;  // objectName of the container; empty: the window's client area
+  int left = 0, top = 0, width = 0, height = 0;  // twips; 0 width/height: the kind's default
+  std::string caption;                           // design caption or text (UTF-8)
+  std::string tooltip;                           // design tooltip (UTF-8)
+  int max_chars = 0;  // text boxes: characters the user can type, 0 = no limit
+  bool enabled = true;
+  bool visible = true;
+  int value = 0;  // check boxes, lamps and scroll bars
+  unsigned style = kPlain;
+  int minimum = 0, maximum = 0, large_change = 1;  // scroll bars
+};
+
+// "Label17" and 5 -> "Label17(5)"; an index of -1 gives the bare name.
+QString control_name(const std::string& name, int index = -1);
+
+// 15 twips are one pixel at 96 dots per inch. Edges are rounded, not sizes, so controls
+// that meet in twips also meet in pixels.
+int twips_to_pixels(int twips);
+QRect twips_rect(int left, int top, int width, int height);
+
+// A control's rectangle in its container's pixels, with the kinds' default sizes
+// (check boxes 255 square, text boxes 285 high, lamps 300 square, labels one line).
+QRect design_rect(const ControlDef& def);
+
+// Characters the user may type into a text box; the program may set longer texts.
+// A text longer than the limit (set by the program) may be shortened by typing but not
+// lengthened. 0 means no limit.
+class CharLimitValidator final : public QValidator {
+  Q_OBJECT
+
+ public:
+  CharLimitValidator(int limit, QLineEdit* edit);
+  State validate(QString& input, int& pos) const override;
+  int limit() const { return limit_; }
+
+ private:
+  int limit_;
+  qsizetype last_length_ = 0;
+};
+
+// The character limit of a text box (0 = none).
+int char_limit(const QLineEdit* edit);
+void set_char_limit(QLineEdit* edit, int limit);
+
+// A command button whose caption wraps onto several lines, as the system's buttons do.
+// The caption is the ordinary QPushButton text.
+class WrapButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The lamp pictures, drawn in code: a green lit lamp and a red unlit one, 20 by 20.
+QPixmap lamp_pixmap(bool lit);
+
+// Builds controls from tables into one window and keeps them by name.
+class ControlBuilder {
+ public:
+  explicit ControlBuilder(QWidget* root) : root_(root) {}
+
+  // A container that the tables name. origin: where the container's twips coordinates
+  // start, in the container's own pixels (a tab page counts from the tab control's
+  // corner, so the tab strip lies inside its coordinates).
+  void add_container(const QString& name, QWidget* container, QPoint origin = {});
+  // Registers an object that no table builds (tab control, status bar, timer).
+  void add(QObject* object);
+
+  void build(const std::vector<ControlDef>& defs);
+
+  const QHash<QString, QObject*>& controls() const { return controls_; }
+
+ private:
+  QWidget* make(const ControlDef& def, QWidget* parent);
+
+  QWidget* root_;
+  QHash<QString, QObject*> controls_;
+  QHash<QString, QPoint> origins_;
+};
+
+}  // namespace kv

@@ -1,0 +1,246 @@
+#include "editor/main_window.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+
+#include "editor/control_table.h"
+#include "editor/main_window_design.h"
+
+namespace kv {
+namespace {
+
+// The tab control: its pages start below the tab strip, while the design counts the
+// positions on a page from the tab control's corner.
+class TabControl final : public QTabWidget {
+ public:
+  using QTabWidget::QTabWidget;
+  // Where a page's top left corner lies inside the tab control.
+  QPoint page_offset() const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).topLeft();
+  }
+};
+
+// A small program icon, drawn here: the lit lamp on a blue square.
+QIcon program_icon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(20, 70, 160));
+  painter.drawRoundedRect(QRectF(0.5, 0.5, 15.0, 15.0), 3.0, 3.0);
+  painter.setBrush(QColor(0, 200, 0));
+  painter.drawEllipse(QRectF(4.0, 4.0, 8.0, 8.0));
+  return QIcon(pixmap);
+}
+
+// The design was laid out for a narrow 8-point sans-serif font: take the narrowest of the
+// usual ones that the system has, at the application's size, set a little closer, so the
+// design texts fit their controls.
+QFont design_font(QFont font) {
+  font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
+                    QStringLiteral("DejaVu Sans Condensed")});
+  font.setLetterSpacing(QFont::PercentageSpacing, 93);
+  return font;
+}
+
+struct LampNames {
+  const char* lit;
+  const char* unlit;
+};
+
+LampNames lamp_names(Lamp lamp) {
+  switch (lamp) {
+    case Lamp::Module:
+      return {"LED_KVvorhanden", "LED_KVnvorhanden"};
+    case Lamp::Code:
+      return {"LED_ROMvorhanden", "LED_ROMnvorhanden"};
+    case Lamp::Parameters:
+      return {"LED_EEPvorhanden", "LED_EEPnvorhanden"};
+  }
+  return {"", ""};
+}
+
+QPointer<FrmMain>& instance() {
+  static QPointer<FrmMain> window;
+  return window;
+}
+
+}  // namespace
+
+FrmMain::FrmMain() {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("KV-Programmer  %1").arg(QString::fromUtf8(kMakerWebAddress)));
+  setWindowIcon(program_icon());
+  setFont(design_font(font()));
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("frmMain.client"));
+  setCentralWidget(client);
+
+  auto* tabs = new TabControl(client);
+  tabs_ = tabs;
+  tabs->setObjectName(QStringLiteral("SSTab1"));
+  tabs->setGeometry(twips_rect(0, 0, kSSTab1Width, kSSTab1Height));
+  ControlBuilder builder(client);
+  builder.add(tabs);
+  for (int tab = 0; tab < 4; ++tab) {
+    auto* page = new QWidget;
+    page->setObjectName(tab_page_name(tab));
+    tabs->addTab(page, QString::fromUtf8(kTabCaptions[tab]));
+  }
+  const QPoint offset = tabs->page_offset();
+  for (int tab = 0; tab < 4; ++tab)
+    builder.add_container(tab_page_name(tab), tabs->widget(tab), -offset);
+  builder.build(editor_tabs_design());
+  builder.build(programmer_tab_design());
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(1000);
+  builder.add(timer1_);
+
+  build_status_bar();
+  builder.add(status_bar_);
+  controls_ = builder.controls();
+
+  current_tab_ = tabs_->currentIndex();
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    previous_tab_ = current_tab_;
+    current_tab_ = index;
+    emit SSTab1_Click(previous_tab_);
+  });
+
+  // The client area; nothing moves or resizes with the frame but the status bar, which
+  // stays along the bottom.
+  resize(twips_to_pixels(kFrmMainWidth), twips_to_pixels(kFrmMainHeight));
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::build_status_bar() {
+  status_bar_ = new QStatusBar(this);
+  status_bar_->setObjectName(QStringLiteral("sbStatusBar"));
+  status_bar_->setFixedHeight(twips_to_pixels(kStatusBarHeight));
+  status_bar_->setSizeGripEnabled(false);
+  setStatusBar(status_bar_);
+
+  auto panel = [this](int number, int width_twips) {
+    auto* label = new QLabel(status_bar_);
+    label->setObjectName(QStringLiteral("sbStatusBar.Panels(%1)").arg(number));
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setFixedWidth(twips_to_pixels(width_twips));
+    label->setIndent(3);
+    return label;
+  };
+  QLabel* text = panel(1, kStatusTextPanelWidth);
+  text->setText(QString::fromUtf8(kMakerWebAddress));
+  text->setToolTip(text->text());
+  date_panel_ = panel(2, kStatusClockPanelWidth);
+  time_panel_ = panel(3, kStatusClockPanelWidth);
+  date_panel_->setAlignment(Qt::AlignCenter);
+  time_panel_->setAlignment(Qt::AlignCenter);
+  status_bar_->addWidget(text);
+  status_bar_->addPermanentWidget(date_panel_);
+  status_bar_->addPermanentWidget(time_panel_);
+
+  // The date and time panels keep their own clock, apart from Timer1.
+  clock_ = new QTimer(this);
+  clock_->setObjectName(QStringLiteral("sbStatusBar.clock"));
+  clock_->setInterval(1000);
+  connect(clock_, &QTimer::timeout, this, &FrmMain::update_clock);
+  clock_->start();
+  update_clock();
+
+  // QStatusBar reports no double click: catch it here. A double click on a panel reaches
+  // the bar too, since the panels do not take mouse events.
+  status_bar_->installEventFilter(this);
+}
+
+void FrmMain::update_clock() {
+  date_panel_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+  time_panel_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == status_bar_ && event->type() == QEvent::MouseButtonDblClick) {
+    emit sbStatusBar_DblClick();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_before_) return;
+  shown_before_ = true;
+  // Centred on the screen when first shown.
+  if (const QScreen* s = screen(); s != nullptr) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+  int16_t cancel = 0;
+  run_unload(cancel);
+  if (cancel != 0)
+    event->ignore();
+  else
+    event->accept();
+}
+
+void FrmMain::run_unload(int16_t& cancel) {
+  // Until the start-up module installs the unload procedure (leave programming mode,
+  // close the port, end the program), closing the window just closes it.
+  if (unload_) unload_(cancel);
+}
+
+void FrmMain::set_lamp(Lamp lamp, bool on) {
+  const LampNames names = lamp_names(lamp);
+  auto* lit = qobject_cast<QWidget*>(find_control(QString::fromUtf8(names.lit)));
+  auto* unlit = qobject_cast<QWidget*>(find_control(QString::fromUtf8(names.unlit)));
+  if (lit == nullptr || unlit == nullptr) return;
+  // Show the new picture first, so the pair never shows no lamp at all.
+  (on ? lit : unlit)->setHidden(false);
+  (on ? unlit : lit)->setHidden(true);
+}
+
+bool FrmMain::lamp(Lamp lamp) const {
+  const auto* lit =
+      qobject_cast<const QWidget*>(find_control(QString::fromUtf8(lamp_names(lamp).lit)));
+  return lit != nullptr && !lit->isHidden();
+}
+
+FrmMain& frmMain() {
+  QPointer<FrmMain>& window = instance();
+  if (window.isNull()) window = new FrmMain;
+  return *window;
+}
+
+bool frmMain_loaded() {
+  return !instance().isNull();
+}
+
+void unload_frmMain() {
+  QPointer<FrmMain>& window = instance();
+  delete window.data();
+  window = nullptr;
+}
+
+}  // namespace kv
