@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "editor/control_table.h"
+#include "editor/editor_behaviour.h"
 #include "editor/main_window_design.h"
 
 namespace kv {
@@ -229,7 +230,11 @@ bool FrmMain::lamp(Lamp lamp) const {
 
 FrmMain& frmMain() {
   QPointer<FrmMain>& window = instance();
-  if (window.isNull()) window = new FrmMain;
+  if (window.isNull()) {
+    window = new FrmMain;
+    // The editor's handlers belong to the window from its first moment on.
+    install_editor_behaviour(*window);
+  }
   return *window;
 }
 

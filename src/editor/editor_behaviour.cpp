@@ -1,0 +1,92 @@
+#include "editor/editor_behaviour.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <functional>
+
+#include "editor/field_enabling.h"
+#include "editor/field_families.h"
+#include "editor/main_window.h"
+#include "editor/phone_list.h"
+
+namespace kv {
+namespace {
+
+// Runs a text field's check when it loses the focus to another control of the window.
+// Focus lost because another window became active or a popup opened is no leaving of the
+// field. Catching the focus change itself, not the end of an edit, also checks a field
+// left unchanged.
+class FocusLossWatcher final : public QObject {
+ public:
+  using QObject::QObject;
+
+  void watch(QLineEdit* edit, std::function<void()> handler) {
+    handlers_.insert(edit, std::move(handler));
+    edit->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    // A box that is being destroyed is no longer a line edit; nothing is left to check.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr || !frmMain_loaded()) return false;
+    const auto it = handlers_.constFind(edit);
+    if (it != handlers_.constEnd()) (*it)();
+    return false;
+  }
+
+ private:
+  QHash<QObject*, std::function<void()>> handlers_;
+};
+
+template <class T>
+T* find(FrmMain& window, const QString& name) {
+  return qobject_cast<T*>(window.find_control(name));
+}
+
+QString element(const char* array, int index) {
+  return QStringLiteral("%1(%2)").arg(QString::fromUtf8(array)).arg(index);
+}
+
+}  // namespace
+
+void install_editor_behaviour(FrmMain& window) {
+  auto* watcher = new FocusLossWatcher(&window);
+  for (const QString& name : checked_fields())
+    if (auto* edit = find<QLineEdit>(window, name))
+      watcher->watch(edit, [name] { field_LostFocus(name); });
+
+  using FlagHandler = void (*)(int);
+  const std::pair<const char*, FlagHandler> flag_boxes[] = {{"CB_r1", &CB_r1_Click},
+                                                            {"CB_r2", &CB_r2_Click},
+                                                            {"CB_r3", &CB_r3_Click},
+                                                            {"CB_r4", &CB_r4_Click}};
+  for (int i = 0; i < 6; ++i) {
+    if (auto* edit = find<QLineEdit>(window, element("Txtr", i)))
+      watcher->watch(edit, [i] { Txtr_LostFocus(i); });
+    for (const auto& [name, handler] : flag_boxes)
+      if (auto* box = find<QCheckBox>(window, element(name, i)))
+        QObject::connect(box, &QCheckBox::toggled, &window, [handler, i] { handler(i); });
+  }
+
+  for (const QString& name : exclusion_boxes())
+    if (auto* box = find<QCheckBox>(window, name))
+      QObject::connect(box, &QCheckBox::toggled, &window, [name] { exclusion_Click(name); });
+
+  if (auto* up = find<QCheckBox>(window, QStringLiteral("CBup")))
+    QObject::connect(up, &QCheckBox::toggled, &window, [] { CBup_Click(); });
+  if (auto* scroll = find<QScrollBar>(window, QStringLiteral("VScroll_rn")))
+    QObject::connect(scroll, &QScrollBar::valueChanged, &window, [] { VScroll_rn_Change(); });
+
+  QObject::connect(&window, &FrmMain::SSTab1_Click, &window,
+                   [](int previous) { SSTab1_Click(previous); });
+}
+
+}  // namespace kv
