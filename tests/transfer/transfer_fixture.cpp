@@ -4,9 +4,10 @@
 #include <optional>
 
 #include "editor/main_window.h"
+#include "fixture.h"
 #include "images/eeprom_map.h"
 #include "images/version.h"
-#include "fixture.h"
+#include "images/version_selection.h"
 
 namespace kvtest {
 namespace {
@@ -61,9 +62,9 @@ std::vector<MovedField> moved_fields(const std::string& version) {
   FieldList f;
 
   // Names: a full ten characters, signs, bytes above 0x7F.
-  const EepAddress names[] = {p.pee_name_e1, p.pee_name_e2, p.pee_name_e3,      p.pee_name_w1,
-                              p.pee_name_w2, p.pee_name_gp, p.pee_name_e4,      p.pee_name_ti,
-                              p.pee_name_te, p.pee_name_ak, p.pee_name_vs,      p.pee_name_eq,
+  const EepAddress names[] = {p.pee_name_e1,      p.pee_name_e2, p.pee_name_e3, p.pee_name_w1,
+                              p.pee_name_w2,      p.pee_name_gp, p.pee_name_e4, p.pee_name_ti,
+                              p.pee_name_te,      p.pee_name_ak, p.pee_name_vs, p.pee_name_eq,
                               p.pee_name_station, p.pee_name_a1, p.pee_name_a2, p.pee_name_aus,
                               p.pee_name_an};
   for (size_t k = 0; k < std::size(names); ++k) {
@@ -86,10 +87,10 @@ std::vector<MovedField> moved_fields(const std::string& version) {
   for (size_t k = 0; k < 6; ++k) f.byte("analog flags", analog_flags[k], analog_values[k]);
 
   const EepAddress limits[] = {
-      p.pee_ug_e4, p.pee_ug_ti, p.pee_ug_te, p.pee_ug_ak, p.pee_ug_vs,     p.pee_ug_eq,
-      p.pee_og_e4, p.pee_og_ti, p.pee_og_te, p.pee_og_ak, p.pee_og_vs,     p.pee_og_eq,
-      p.pee_mi_e4, p.pee_mi_ti, p.pee_mi_te, p.pee_mi_ak, p.pee_mi_vs,     p.pee_mi_eq,
-      p.pee_ma_e4, p.pee_ma_ti, p.pee_ma_te, p.pee_ma_ak, p.pee_ma_vs,     p.pee_ma_eq,
+      p.pee_ug_e4,     p.pee_ug_ti,    p.pee_ug_te, p.pee_ug_ak, p.pee_ug_vs, p.pee_ug_eq,
+      p.pee_og_e4,     p.pee_og_ti,    p.pee_og_te, p.pee_og_ak, p.pee_og_vs, p.pee_og_eq,
+      p.pee_mi_e4,     p.pee_mi_ti,    p.pee_mi_te, p.pee_mi_ak, p.pee_mi_vs, p.pee_mi_eq,
+      p.pee_ma_e4,     p.pee_ma_ti,    p.pee_ma_te, p.pee_ma_ak, p.pee_ma_vs, p.pee_ma_eq,
       p.pee_ti_offset, p.pee_te_offset};
   for (size_t k = 0; k < std::size(limits); ++k) {
     const int32_t value = k == 0 ? -32768 : k == 1 ? 32767 : -999 + 77 * static_cast<int32_t>(k);
@@ -117,11 +118,10 @@ std::vector<MovedField> moved_fields(const std::string& version) {
   f.word("SMS sent", p.pee_sz, 654);
   f.word("counter display", p.pee_tsz, 1);
   f.text("user PIN", p.pee_upi, "AbCd");
-  const EepAddress operating[] = {p.pee_progstart,     p.pee_warmstart,    p.pee_wshutdown,
-                                  p.pee_wpsteht,       p.pee_wempfangsprobleme,
-                                  p.pee_wnoint,        p.pee_modemerror1,  p.pee_modemerror2,
-                                  p.pee_modemerror3,   p.pee_empfangsprobleme,
-                                  p.pee_err_sms_senden};
+  const EepAddress operating[] = {
+      p.pee_progstart,         p.pee_warmstart,        p.pee_wshutdown,     p.pee_wpsteht,
+      p.pee_wempfangsprobleme, p.pee_wnoint,           p.pee_modemerror1,   p.pee_modemerror2,
+      p.pee_modemerror3,       p.pee_empfangsprobleme, p.pee_err_sms_senden};
   for (size_t k = 0; k < std::size(operating); ++k)
     f.word("operating data " + std::to_string(k), operating[k],
            k == 0 ? 65535 : 1000 + 111 * static_cast<int32_t>(k));
@@ -157,8 +157,9 @@ std::vector<MovedField> moved_fields(const std::string& version) {
     f.text("target 3", p.pee_r9, digits("0172", 9));
     for (int s = 0; s < 2; ++s)
       for (int i = 0; i < 3; ++i)
-        f.text("direct SMS", at(s == 0 ? p.pee_ds0 : p.pee_ds1, 31 * i),
-               filled("Tor " + std::to_string(s) + std::to_string(i) + " ist +-", i == 1 ? 30 : 20));
+        f.text(
+            "direct SMS", at(s == 0 ? p.pee_ds0 : p.pee_ds1, 31 * i),
+            filled("Tor " + std::to_string(s) + std::to_string(i) + " ist +-", i == 1 ? 30 : 20));
   }
   if (build >= 16) {
     f.text("direct command 1", p.pee_db1, filled("*100#, 1.2 ", 30));
@@ -195,7 +196,8 @@ const std::vector<std::string>& one_version_per_map() {
 
 Bytes image_pattern(int32_t size) {
   Bytes b(static_cast<size_t>(size));
-  for (int32_t i = 0; i < size; ++i) b[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + (i >> 8) + 11);
+  for (int32_t i = 0; i < size; ++i)
+    b[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + (i >> 8) + 11);
   return b;
 }
 

@@ -43,7 +43,8 @@ TEST_P(RoundTrip, EveryFieldComesBackAndEveryOtherByteIsTheTemplates) {
   EXPECT_EQ(kv::modBuffer().versioneep, version);
 
   kv::Bytes expected = template_pattern(size);
-  for (const auto& [a, what] : owner) expected[static_cast<size_t>(a)] = original[static_cast<size_t>(a)];
+  for (const auto& [a, what] : owner)
+    expected[static_cast<size_t>(a)] = original[static_cast<size_t>(a)];
   const kv::Bytes back = image(size);
   int differences = 0;
   for (int32_t a = 0; a < size && differences < 20; ++a) {
