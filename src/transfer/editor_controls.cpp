@@ -31,6 +31,13 @@ bool set_editor_text(const char* name, const std::string& text, int index) {
   return true;
 }
 
+bool forget_typed_text(const char* name, int index) {
+  auto* box = find<QLineEdit>(name, index);
+  if (box == nullptr) return false;
+  box->setModified(false);
+  return true;
+}
+
 std::optional<int> editor_value(const char* name, int index) {
   auto* box = find<QCheckBox>(name, index);
   if (box == nullptr) return std::nullopt;

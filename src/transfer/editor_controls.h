@@ -15,6 +15,8 @@ namespace kv {
 // Text boxes.
 std::optional<std::string> editor_text(const char* name, int index = -1);
 bool set_editor_text(const char* name, const std::string& text, int index = -1);
+// Marks a text box's text as not typed by the user, so no handler takes it as an entry.
+bool forget_typed_text(const char* name, int index = -1);
 
 // Check boxes: 0 unchecked, 1 checked, 2 greyed.
 std::optional<int> editor_value(const char* name, int index = -1);

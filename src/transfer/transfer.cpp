@@ -322,6 +322,10 @@ void read_phone_list() {
     const auto flags = eep_byte(at(p.pee_rflags, n));
     if (flags) v.rn_flags[static_cast<size_t>(n)] = *flags;
   }
+  // Moving the scroll bar takes a number typed into a row and not yet checked into the
+  // entry the row shows. The rows are about to show the list just read: what they showed
+  // before must not reach it.
+  for (int i = 0; i < kPhoneRows; ++i) forget_typed_text("Txtr", i);
   set_scroll_max("VScroll_rn", kListScrollMax);
   set_scroll_value("VScroll_rn", 1);
   for (int i = 0; i < kPhoneRows; ++i) {
