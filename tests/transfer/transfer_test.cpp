@@ -200,5 +200,290 @@ TEST_F(Transfer, OlderImageAfterAListShowsItsSixRows) {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// Values that come back normalised.
+
+using FieldOf = std::function<EepAddress(const kv::Pee&)>;
+
+struct Normalised {
+  const char* what;
+  FieldOf field;
+  Bytes stored;
+  const char* control;  // a text box shows the text, a check box "0" or "1"; none: nullptr
+  int index;
+  std::string shown;
+  Bytes written;
+};
+
+TEST_F(Transfer, ValuesThatComeBackNormalised) {
+  using P = const kv::Pee&;
+  const Normalised cases[] = {
+      {"motion count 0", [](P p) { return p.pee_el; }, {0}, "TxTe1_el", -1, "1", {1}},
+      {"motion count 255",
+       [](P p) { return plus(p.pee_el, 4); },
+       {255},
+       "TxTw2_el",
+       -1,
+       "255",
+       {255}},
+      {"reset time",
+       [](P p) { return p.pee_er; },
+       {0x2C, 0x01},
+       "TxTe1_er",
+       -1,
+       "300",
+       {0x2C, 0x01}},
+      {"switch byte 2", [](P p) { return p.pee_pu; }, {2}, "CBpu", -1, "1", {1}},
+      {"switch byte 0", [](P p) { return p.pee_rf; }, {0}, "CBrf", -1, "0", {0}},
+      {"time unit 0", [](P p) { return p.pee_etz; }, {0, 0}, "TxTe1_etz", -1, "s", {1, 0}},
+      {"time unit 120",
+       [](P p) { return plus(p.pee_etz, 2); },
+       {120, 0},
+       "TxTe2_etz",
+       -1,
+       "s",
+       {1, 0}},
+      {"time unit 60",
+       [](P p) { return plus(p.pee_etz, 4); },
+       {60, 0},
+       "TxTe3_etz",
+       -1,
+       "m",
+       {60, 0}},
+      {"time unit 3600",
+       [](P p) { return plus(p.pee_etz, 10); },
+       {0x10, 0x0E},
+       "TxTgp_etz",
+       -1,
+       "h",
+       {0x10, 0x0E}},
+      {"ring count 0", [](P p) { return p.pee_dbz; }, {0}, "Txtdbz", -1, "2", {2}},
+      {"ring count 16", [](P p) { return p.pee_dbz; }, {16}, "Txtdbz", -1, "2", {2}},
+      {"ring count 255", [](P p) { return p.pee_dbz; }, {255}, "Txtdbz", -1, "2", {2}},
+      {"ring count 15", [](P p) { return p.pee_dbz; }, {15}, "Txtdbz", -1, "15", {15}},
+      {"ring count 2 of 0", [](P p) { return plus(p.pee_dbz, 1); }, {0}, "Txtdbz1", -1, "5", {5}},
+      {"echo byte 2", [](P p) { return p.pee_ec; }, {2}, "CBec", -1, "1", {1}},
+      {"counter display 0x0100", [](P p) { return p.pee_tsz; }, {0, 1}, "CBtsz", -1, "1", {1, 0}},
+      {"limit -999",
+       [](P p) { return p.pee_ug_e4; },
+       {0x19, 0xFC},
+       "Txte4_ug",
+       -1,
+       "-999",
+       {0x19, 0xFC}},
+      {"limit -32768",
+       [](P p) { return p.pee_ma_eq; },
+       {0x00, 0x80},
+       "Txteq_ma",
+       -1,
+       "-32768",
+       {0x00, 0x80}},
+      {"correction 100",
+       [](P p) { return p.pee_ti_offset; },
+       {100, 0},
+       "Txtti_offset",
+       -1,
+       "100",
+       {100, 0}},
+      {"SIM PIN 42", [](P p) { return p.pee_spi; }, {0x2A, 0}, "TxTspi", -1, "0042", {0x2A, 0}},
+      {"SIM PIN erased",
+       [](P p) { return p.pee_spi; },
+       {0xFF, 0xFF},
+       "TxTspi",
+       -1,
+       "65535",
+       {0xFF, 0xFF}},
+      {"e4 scaling -1",
+       [](P p) { return p.pee_e4x0; },
+       {0xFF, 0xFF},
+       "Txt_e4",
+       0,
+       "-1",
+       {0xFF, 0xFF}},
+      {"e4 scaling 10000",
+       [](P p) { return p.pee_e4x3; },
+       {0x10, 0x27},
+       "Txt_e4",
+       3,
+       "10000",
+       {0x10, 0x27}},
+      {"data logger",
+       [](P p) { return p.pee_datenlogger; },
+       {0xA0, 0x8C},
+       "TxtDatenlogger",
+       -1,
+       "36000",
+       {0xA0, 0x8C}},
+      {"impulses",
+       [](P p) { return p.pee_imp1; },
+       {0x60, 0xEA},
+       "Txtimp1",
+       -1,
+       "60000",
+       {0x60, 0xEA}},
+      {"end marker 0 0", [](P p) { return p.pee_endmarke; }, {0, 0}, nullptr, -1, "", {0, 0}},
+      {"analog flags 0xFF", [](P p) { return p.pee_flags_e4; }, {0xFF}, "CBe4_a1", -1, "1", {0x0F}},
+      {"analog flags 0", [](P p) { return p.pee_flags_eq; }, {0x00}, "CBeq_al", -1, "0", {0x08}},
+      {"input flags 0xC5", [](P p) { return p.pee_flags_e1; }, {0xC5}, "CBe1_fl", -1, "1", {0x45}},
+      {"name with a blank",
+       [](P p) { return p.pee_name_e1; },
+       {'A', 'B', ' ', 'C', 0},
+       "Txte1",
+       -1,
+       "AB",
+       {'A', 'B', 0}},
+      {"name of eleven letters",
+       [](P p) { return p.pee_name_e2; },
+       {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K'},
+       "Txte2",
+       -1,
+       "ABCDEFGHIJ",
+       {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0}},
+  };
+  const std::string version = "v1-02j-27";
+  for (const Normalised& c : cases) {
+    load(version);
+    const int32_t size = kv::eeplen_for_map() + 1;
+    const EepAddress a = c.field(map());
+    put(*a, c.stored);
+    kv::eepv1_02_nach_console(version);
+    if (c.control != nullptr) {
+      const auto shown = kv::editor_text(c.control, c.index);
+      EXPECT_EQ(shown ? *shown : std::to_string(value(c.control, c.index)), c.shown) << c.what;
+    }
+    write_template(version, template_pattern(size));
+    kv::console_nach_eepv1_02(version);
+    EXPECT_EQ(bytes_at(a, c.written.size()), c.written) << c.what;
+  }
+}
+
+TEST_F(Transfer, MotionCountZeroIsRepairedInTheImageItself) {
+  load("v1-02j-27");
+  put(*plus(map().pee_el, 2), {0});
+  kv::eepv1_02_nach_console("v1-02j-27");
+  EXPECT_EQ(at(plus(map().pee_el, 2)), 1);
+  EXPECT_EQ(vars().s_el[2], kv::EdValue(1));
+}
+
+std::string checked_boxes(const char* input) {
+  std::string shown;
+  for (const char* suffix : {"_fl", "_bz", "_za", "_oe", "_a2", "_a1", "_al"}) {
+    const std::string box = std::string("CB") + input + suffix;
+    if (kv::editor_value(box.c_str()) == 1)
+      shown += std::string(shown.empty() ? "" : " ") + (suffix + 1);
+  }
+  return shown;
+}
+
+// A flag byte with bits that the editor does not allow together shows the boxes that the
+// exclusion rules leave, whatever the row showed before; the write stores what is shown.
+TEST_F(Transfer, InputFlagRowsFollowTheExclusionRulesTheSameWayEveryTime) {
+  struct Case {
+    uint8_t stored;
+    const char* shown;
+    uint8_t written;
+  } cases[] = {{0xC5, "fl a2 al", 0x45}, {0x50, "za", 0x10}, {0x60, "bz", 0x20},
+               {0x30, "za", 0x10},       {0x70, "za", 0x10}, {0x48, "oe", 0x08},
+               {0x58, "za oe", 0x18},    {0x00, "", 0x00},   {0x7F, "za oe a2 a1 al", 0x1F}};
+  const std::string version = "v1-02j-27";
+  for (const Case& c : cases) {
+    for (bool row_checked_before : {false, true}) {
+      load(version);
+      if (row_checked_before)
+        for (const char* suffix : {"_al", "_a1", "_a2", "_oe", "_za", "_bz", "_fl"})
+          kv::set_editor_value((std::string("CBw1") + suffix).c_str(), 1);
+      put(*map().pee_flags_w1, {c.stored});
+      kv::eepv1_02_nach_console(version);
+      EXPECT_EQ(checked_boxes("w1"), c.shown)
+          << int{c.stored} << (row_checked_before ? " after a full row" : "");
+      kv::console_nach_eepv1_02(version);
+      EXPECT_EQ(at(map().pee_flags_w1), c.written) << int{c.stored};
+    }
+  }
+}
+
+TEST_F(Transfer, FunctionSelectRows) {
+  const std::string version = "v1-02j-27";
+  struct Case {
+    uint8_t stored;
+    std::array<int, 3> before, shown;
+  } cases[] = {{2, {1, 0, 1}, {0, 1, 0}}, {0, {1, 1, 1}, {0, 0, 0}}, {1, {0, 0, 0}, {1, 0, 0}},
+               {3, {0, 1, 0}, {0, 0, 1}}, {7, {1, 0, 1}, {1, 0, 1}}, {255, {0, 1, 0}, {0, 1, 0}}};
+  for (const Case& c : cases) {
+    load(version);
+    for (int k = 0; k < 3; ++k)
+      kv::set_editor_value(("CBe2_fr" + std::to_string(k + 1)).c_str(),
+                           c.before[static_cast<size_t>(k)]);
+    put(*map().pee_fr_e2, {c.stored});
+    kv::eepv1_02_nach_console(version);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(value(("CBe2_fr" + std::to_string(k + 1)).c_str()), c.shown[static_cast<size_t>(k)])
+          << int{c.stored} << " box " << k + 1;
+  }
+  // Several boxes checked: the last one in the order fr1, fr2, fr3 counts.
+  struct Write {
+    std::array<int, 3> boxes;
+    uint8_t written;
+  } writes[] = {{{1, 0, 1}, 3}, {{1, 1, 0}, 2}, {{0, 0, 0}, 0}, {{1, 0, 0}, 1}};
+  for (const Write& w : writes) {
+    for (int k = 0; k < 3; ++k)
+      kv::set_editor_value(("CBw2_fr" + std::to_string(k + 1)).c_str(),
+                           w.boxes[static_cast<size_t>(k)]);
+    kv::console_nach_eepv1_02(version);
+    EXPECT_EQ(at(map().pee_fr_w2), w.written);
+  }
+}
+
+// Editor values that the write rounds or refuses.
+TEST_F(Transfer, EditorValuesAreRoundedOrRefusedWhenWritten) {
+  const std::string version = "v1-02j-27";
+  struct Case {
+    const char* what;
+    std::function<void(kv::EditorVars&)> set;
+    FieldOf field;
+    size_t width;
+    std::optional<Bytes> written;  // none: the template's bytes stay
+  } cases[] = {
+      {"ring count 2.5", [](auto& v) { v.s_Txtdbz = 2.5; },
+       [](const kv::Pee& p) { return p.pee_dbz; }, 1, Bytes{2}},
+      {"ring count 3.5", [](auto& v) { v.s_Txtdbz = 3.5; },
+       [](const kv::Pee& p) { return p.pee_dbz; }, 1, Bytes{4}},
+      {"ring count typed 3x", [](auto& v) { v.s_Txtdbz = "3x"; },
+       [](const kv::Pee& p) { return p.pee_dbz; }, 1, Bytes{3}},
+      {"ring count -1", [](auto& v) { v.s_Txtdbz1 = "-1"; },
+       [](const kv::Pee& p) { return plus(p.pee_dbz, 1); }, 1, std::nullopt},
+      {"data logger 2.5", [](auto& v) { v.s_TxtDatenlogger = 2.5; },
+       [](const kv::Pee& p) { return p.pee_datenlogger; }, 2, Bytes{2, 0}},
+      {"data logger 32768", [](auto& v) { v.s_TxtDatenlogger = 32768; },
+       [](const kv::Pee& p) { return p.pee_datenlogger; }, 2, Bytes{0x00, 0x80}},
+      {"impulses as text", [](auto& v) { v.s_Txtimp2 = "1000"; },
+       [](const kv::Pee& p) { return p.pee_imp2; }, 2, Bytes{0xE8, 0x03}},
+      {"impulses no number", [](auto& v) { v.s_Txtimp3 = "x"; },
+       [](const kv::Pee& p) { return p.pee_imp3; }, 2, std::nullopt},
+      {"reset time typed", [](auto& v) { v.s_er[3] = "300"; },
+       [](const kv::Pee& p) { return plus(p.pee_er, 6); }, 2, Bytes{0x2C, 0x01}},
+      {"credit 65535", [](auto& v) { v.s_Txtguthaben = "65535"; },
+       [](const kv::Pee& p) { return p.pee_guthaben; }, 2, Bytes{0xFF, 0xFF}},
+      {"cost 256", [](auto& v) { v.s_Txtcent_pro_sms = "256"; },
+       [](const kv::Pee& p) { return p.pee_cent_pro_sms; }, 1, std::nullopt},
+      {"time unit M", [](auto& v) { v.s_etz[1] = "M"; },
+       [](const kv::Pee& p) { return plus(p.pee_etz, 2); }, 2, Bytes{1, 0}},
+      {"second PIN word text", [](auto& v) { v.s_nspi = "0042"; },
+       [](const kv::Pee& p) { return p.pee_nspi; }, 2, Bytes{0x2A, 0}},
+  };
+  for (const Case& c : cases) {
+    load(version);
+    const int32_t size = kv::eeplen_for_map() + 1;
+    const Bytes templ = template_pattern(size);
+    write_template(version, templ);
+    c.set(vars());
+    kv::console_nach_eepv1_02(version);
+    const EepAddress a = c.field(map());
+    const Bytes kept(templ.begin() + *a, templ.begin() + *a + static_cast<int32_t>(c.width));
+    const Bytes expected = c.written.value_or(kept);
+    EXPECT_EQ(bytes_at(a, expected.size()), expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kvtest
