@@ -485,5 +485,189 @@ TEST_F(Transfer, EditorValuesAreRoundedOrRefusedWhenWritten) {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// Texts longer than their field are cut so that their 0 byte stays inside it.
+
+TEST_F(Transfer, LongTextsAreCutToTheirField) {
+  struct Case {
+    const char* what;
+    const char* version;
+    std::function<void(const std::string&)> set;
+    size_t longer, field_chars;
+  } cases[] = {
+      {"name", "v1-02j-27", [](const std::string& t) { kv::set_editor_text("Txte1", t); }, 12, 10},
+      {"station name", "v1-02j-27",
+       [](const std::string& t) { kv::set_editor_text("TxtKORVELINE", t); }, 15, 10},
+      {"phone row of 16 bytes", "v1-02f-14",
+       [](const std::string& t) { kv::set_editor_text("Txtr", t, 2); }, 20, 15},
+      {"phone row of 21 bytes", "v1-02h-22",
+       [](const std::string& t) { kv::set_editor_text("Txtr", t, 5); }, 25, 20},
+      {"list entry", "v1-02j-27", [](const std::string& t) { vars().rn_nummer[3] = t; }, 25, 20},
+      {"direct-SMS target", "v1-02h-22", [](const std::string& t) { vars().s_Txtr[7] = t; }, 20,
+       15},
+      {"direct-SMS text", "v1-02j-27", [](const std::string& t) { vars().s_TxTe2_ds1 = t; }, 40,
+       30},
+      {"direct command", "v1-02j-27", [](const std::string& t) { vars().s_Txtdb3 = t; }, 35, 30},
+      {"e-mail address", "v1-02j-27", [](const std::string& t) { vars().s_Txtea = t; }, 40, 30},
+      {"user PIN", "v1-02j-27", [](const std::string& t) { kv::set_editor_text("TxTupi", t); }, 6,
+       4},
+  };
+  for (const Case& c : cases) {
+    std::string long_text;
+    for (size_t i = 0; i < c.longer; ++i) long_text.push_back(static_cast<char>('1' + i % 9));
+    // The image with the long text must be the image with the text cut to the field.
+    load(c.version);
+    c.set(long_text);
+    kv::console_nach_eepv1_02(c.version);
+    const Bytes with_long_text = image(kv::kEepBytesMax);
+    load(c.version);
+    c.set(long_text.substr(0, c.field_chars));
+    kv::console_nach_eepv1_02(c.version);
+    EXPECT_EQ(image(kv::kEepBytesMax), with_long_text) << c.what;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The SIM PIN words and the module's PIN.
+
+TEST_F(Transfer, ModulePinComesFromAValidSecondPinWordOnly) {
+  struct Case {
+    Bytes word;
+    std::string ispi, s_nspi_before_build_9;
+  } cases[] = {{{0x2A, 0x00}, "0042", "0042"},
+               {{0xD2, 0x04}, "1234", "1234"},
+               {{0x0F, 0x27}, "9999", "9999"},
+               {{0x10, 0x27}, "7777", "10000"},
+               {{0xFF, 0xFF}, "7777", "65535"}};
+  for (const Case& c : cases) {
+    for (const char* version : {"v1-02c-08", "v1-02j-27"}) {
+      load(version);
+      kv::module_values().ispi = "7777";
+      put(*map().pee_nspi, c.word);
+      kv::eepv1_02_nach_console(version);
+      EXPECT_EQ(kv::module_values().ispi, c.ispi) << version;
+      EXPECT_TRUE(kv::is_valid_pin(kv::module_values().ispi));
+      if (kv::build_number(version) < 9)
+        EXPECT_EQ(vars().s_nspi, kv::EdValue(c.s_nspi_before_build_9));
+      else
+        EXPECT_EQ(vars().s_nspi, kv::EdValue(256 * c.word[1] + c.word[0]));
+    }
+  }
+}
+
+TEST_F(Transfer, FirstPinWordShowsInTheBoxAndItsVariable) {
+  load("v1-02j-27");
+  put(*map().pee_spi, {0x2A, 0x00});
+  put(*map().pee_nspi, {0xD2, 0x04});
+  kv::eepv1_02_nach_console("v1-02j-27");
+  EXPECT_EQ(text("TxTspi"), "0042");
+  EXPECT_EQ(vars().s_TxTspi, kv::EdValue("0042"));
+  EXPECT_EQ(kv::module_values().ispi, "1234");
+}
+
+TEST_F(Transfer, BelowBuild9TheSecondPinWordIsTheTemplates) {
+  load("v1-02c-08");
+  const int32_t size = kv::eeplen_for_map() + 1;
+  const Bytes templ = template_pattern(size);
+  write_template("v1-02c-08", templ);
+  kv::console_nach_eepv1_02("v1-02c-08");
+  const EepAddress nspi = map().pee_nspi;
+  EXPECT_EQ(bytes_at(nspi, 2), Bytes(templ.begin() + *nspi, templ.begin() + *nspi + 2));
+}
+
+// ---------------------------------------------------------------------------------------
+// Bytes without a control before any image was shown, templates and entry points.
+
+TEST_F(Transfer, BytesWithoutAControlKeepTheTemplateUntilAnImageWasShown) {
+  const std::string version = "v1-02j-27";
+  kv::peev1_02_ini(version);
+  const int32_t size = kv::eeplen_for_map() + 1;
+  const Bytes templ = template_pattern(size);
+  write_template(version, templ);
+  kv::console_nach_eepv1_02(version);
+  for (const auto& [field, width] :
+       {std::pair{map().pee_endmarke, 2}, std::pair{map().pee_adc_ds, 8},
+        std::pair{map().pee_simleer, 1}})
+    EXPECT_EQ(bytes_at(field, static_cast<size_t>(width)),
+              Bytes(templ.begin() + *field, templ.begin() + *field + width));
+}
+
+TEST_F(Transfer, WithoutATemplateTheImageComesBackAsItWas) {
+  load("v1-02j-27");
+  const Bytes shown = image(kv::kEepBytesMax);
+  kv::console_nach_eepv1_02("v1-02j-27");
+  EXPECT_EQ(image(kv::kEepBytesMax), shown);
+}
+
+// Without a map every field is skipped alone: numbers keep their values, the text readers
+// give "0", and a byte test that cannot read its byte takes its first branch.
+TEST_F(Transfer, AnUnsupportedVersionRunsEveryFieldWithoutAnAddress) {
+  load("v1-02j-27");
+  const Bytes shown = image(kv::kEepBytesMax);
+  const std::string limit = text("Txte4_ug");
+  const auto credit = vars().s_Txtguthaben;
+  const auto command = vars().s_Txtdb1;
+
+  kv::eepv1_02_nach_console("v1-02z-99");
+  EXPECT_FALSE(window_.messages.empty());
+  EXPECT_EQ(text("Txte4_ug"), limit);
+  EXPECT_EQ(vars().s_Txtguthaben, credit);
+  EXPECT_EQ(vars().s_Txtdb1, command);
+  EXPECT_EQ(text("Txtdb1"), command.text());
+  EXPECT_EQ(text("Txte1"), "0");
+  EXPECT_EQ(vars().s_Txte1, kv::EdValue("0"));
+  EXPECT_EQ(text("Txtr", 0), "0");
+  EXPECT_EQ(value("CBe1_fr1") * 100 + value("CBe1_fr2") * 10 + value("CBe1_fr3"), 1);
+  EXPECT_EQ(checked_boxes("e1"), "");
+  EXPECT_EQ(value("CBec"), 0);
+  EXPECT_EQ(value("CBpu"), 0);
+  EXPECT_EQ(image(kv::kEepBytesMax), shown);
+
+  kv::console_nach_eepv1_02("v1-02z-99");
+  EXPECT_EQ(image(kv::kEepBytesMax), shown);
+  EXPECT_EQ(kv::modBuffer().versioneep, "v1-02z-99");
+}
+
+TEST_F(Transfer, LoadUsesTheCodesVersionWhileTheImageHasNone) {
+  const std::string version = "v1-02j-27";
+  load(version);
+  const auto fields = moved_fields(version);
+  kv::reset_editor_vars();
+  kv::modBuffer().versioneep.clear();
+  kv::modBuffer().versionrom = version;
+  kv::load_console_with_eep();
+  // The map of build 27 and its blocks up to build 25; the phone numbers as six rows,
+  // because the image's own version is empty.
+  EXPECT_EQ(vars().s_Txtimp1, kv::EdValue(60000));
+  EXPECT_EQ(vars().s_Txtr[0], kv::EdValue(*kv::read_eep_text(map().pee_r1, 20)));
+  EXPECT_EQ(text("Txtr", 1), "0");
+  EXPECT_EQ(vars().rn_nummer[0], "");
+}
+
+TEST_F(Transfer, WriteUsesTheImagesVersion) {
+  load("v1-02h-21");
+  const int32_t size = kv::eeplen_for_map() + 1;
+  write_template("v1-02h-21", template_pattern(size));
+  kv::modBuffer().versionrom = "v1-02j-27";
+  kv::write_console_to_eep();
+  EXPECT_TRUE(map().pee_db3.has_value());
+  EXPECT_FALSE(map().pee_e4x0.has_value());
+  EXPECT_EQ(kv::modBuffer().versioneep, "v1-02h-21");
+}
+
+// A number typed into a phone row and not yet checked does not reach a list being loaded.
+TEST_F(Transfer, TypedRowTextStaysOutOfALoadedList) {
+  load("v1-02i-23");
+  auto* scroll = kv::control<QScrollBar>("VScroll_rn");
+  scroll->setValue(20);
+  const auto list = vars().rn_nummer;
+  auto* row = kv::control<QLineEdit>("Txtr", 2);
+  row->setText("+49999");
+  row->setModified(true);
+  kv::eepv1_02_nach_console("v1-02i-23");
+  EXPECT_EQ(vars().rn_nummer, list);
+  EXPECT_EQ(text("Txtr", 2), list[2]);
+}
+
 }  // namespace
 }  // namespace kvtest
