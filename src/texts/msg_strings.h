@@ -14,6 +14,8 @@ struct MsgStrings {
   std::string msg_unbekannte_version;
   std::string msg_codeupdate_noetig;
   std::string msg_sms_fehler;
+  // The address of the maker's web site where the newest program and code files are.
+  std::string web_site = "www.korveline.de";
 };
 
 MsgStrings& msg();
