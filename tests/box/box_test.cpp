@@ -1,0 +1,428 @@
+// The virtual programmer box, driven through the program's serial port over its
+// pseudo-terminal: the exchange, the simulated processors, the faults, the line timing
+// and the memory files.
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/isp_protocol.h"
+#include "platform/serial.h"
+#include "support/box_launcher.h"
+#include "support/test_env.h"
+
+namespace {
+
+using kvtest::BoxConfig;
+using kvtest::BoxLauncher;
+using Bytes = std::vector<uint8_t>;
+namespace isp = kv::isp;
+
+struct Chip {
+  int cpu;
+  std::string signature;
+  size_t flash_bytes;
+  size_t page_words;
+  size_t eeprom_bytes;
+};
+const Chip kChips[] = {
+    {32, "\x1E\x95\x02", 32768, 64, 1024},
+    {323, "\x1E\x95\x01", 32768, 64, 1024},
+    {644, "\x1E\x96\x09", 65536, 128, 2048},
+};
+
+Bytes pattern(size_t size, unsigned seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<uint8_t>((i * 7 + seed + i / 251) & 0xFF);
+  return bytes;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+class BoxTest : public kvtest::KvTest {
+ protected:
+  // Starts the box and opens the COM port that names it.
+  void start(BoxLauncher& box, int com = 1) {
+    ASSERT_TRUE(box.start()) << box.error();
+    ASSERT_EQ(port_->open(com), 0) << box.pty();
+  }
+
+  // Characters until count have come or one of them is later than timeout_ms.
+  std::string receive(size_t count, int timeout_ms = 1000) {
+    std::string got;
+    char c = 0;
+    while (got.size() < count) {
+      if (port_->read_char(c))
+        got += c;
+      else if (!port_->wait_for_input(timeout_ms))
+        break;
+    }
+    return got;
+  }
+
+  std::string ask(const std::string& bytes, size_t count, int timeout_ms = 1000) {
+    port_->discard_input();
+    port_->write(bytes);
+    return receive(count, timeout_ms);
+  }
+
+  // One instruction transaction: the five answer characters (fewer when they stop coming).
+  std::string transaction(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int timeout_ms = 1000) {
+    const char bytes[] = {isp::kCmdInstruction, static_cast<char>(a), static_cast<char>(b),
+                          static_cast<char>(c), static_cast<char>(d)};
+    return ask(std::string(bytes, 5), 5, timeout_ms);
+  }
+
+  // The target's byte of an instruction, -1 when the answer is incomplete.
+  int target_byte(uint8_t a, uint32_t address, uint8_t d) {
+    const std::string answer =
+        transaction(a, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF), d);
+    return answer.size() == 5 ? static_cast<uint8_t>(answer[4]) : -1;
+  }
+  int read_eeprom(uint32_t address) { return target_byte(isp::kReadEeprom, address, 0xFF); }
+  int write_eeprom(uint32_t address, uint8_t value) {
+    return target_byte(isp::kWriteEeprom, address, value);
+  }
+  int read_flash(uint32_t word, bool high) {
+    return target_byte(high ? isp::kReadFlashHigh : isp::kReadFlashLow, word, 0xFF);
+  }
+  void load_word(uint32_t word, uint16_t value) {
+    ASSERT_EQ(target_byte(isp::kLoadPageLow, word, static_cast<uint8_t>(value & 0xFF)),
+              value & 0xFF);
+    ASSERT_EQ(target_byte(isp::kLoadPageHigh, word, static_cast<uint8_t>(value >> 8)), value >> 8);
+  }
+  int write_page(uint32_t word) { return target_byte(isp::kWritePage, word, 0x00); }
+
+  // True when nothing arrives within ms.
+  bool quiet(int ms) { return receive(1, ms).empty(); }
+
+  static void sleep_ms(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+  std::unique_ptr<kv::SerialPort> port_ = kv::make_qt_serial_port();
+};
+
+TEST_F(BoxTest, IdentifiesItselfAndEachProcessorBySignature) {
+  for (const Chip& chip : kChips) {
+    SCOPED_TRACE(chip.cpu);
+    BoxLauncher box({.cpu = chip.cpu});
+    start(box);
+    EXPECT_EQ(ask("ww", 20, 100), std::string(isp::kIdentAnswer, isp::kIdentAnswerLength));
+    port_->write("qqqqq");
+    EXPECT_TRUE(quiet(50));
+    EXPECT_EQ(ask("i", 4), "i" + chip.signature);
+    EXPECT_TRUE(quiet(20));
+    port_->close();
+    ASSERT_TRUE(box.stop()) << box.error();
+    const auto log = box.commands();
+    EXPECT_TRUE(contains(log, "identification \"KVISP2.1\""));
+    EXPECT_TRUE(contains(log, "leave programming mode"));
+    EXPECT_TRUE(contains(log, "enter programming mode -> 69 " +
+                                  std::string(chip.cpu == 644 ? "1E 96 09" : "1E 95 0")));
+  }
+}
+
+TEST_F(BoxTest, AnswersAnInstructionWithItsBytesAndTheTargetsByte) {
+  Bytes eeprom = pattern(1024, 3);
+  BoxLauncher box({.eeprom = eeprom});
+  start(box);
+  EXPECT_EQ(transaction(isp::kReadEeprom, 0x01, 0x07, 0xFF),
+            std::string("\xA0\x01\x07\xFF", 4) + static_cast<char>(eeprom[0x107]));
+  ASSERT_TRUE(box.stop());
+  EXPECT_TRUE(contains(box.commands(),
+                       "c A0 01 07 FF (enters programming mode) read eeprom 0x107 -> A0 01 07 FF"));
+}
+
+TEST_F(BoxTest, MemoriesHaveTheSizesOfTheProcessor) {
+  for (const Chip& chip : kChips) {
+    SCOPED_TRACE(chip.cpu);
+    const Bytes flash = pattern(chip.flash_bytes, 11);
+    const Bytes eeprom = pattern(chip.eeprom_bytes, 5);
+    BoxLauncher box({.cpu = chip.cpu, .flash = flash, .eeprom = eeprom});
+    start(box);
+    const auto last_word = static_cast<uint32_t>(chip.flash_bytes / 2 - 1);
+    EXPECT_EQ(read_flash(last_word, false), flash[2 * last_word]);
+    EXPECT_EQ(read_flash(last_word, true), flash[2 * last_word + 1]);
+    const auto last = static_cast<uint32_t>(chip.eeprom_bytes - 1);
+    EXPECT_EQ(read_eeprom(last), eeprom[last]);
+    // Address bits above the memory are ignored, as by the chip itself.
+    EXPECT_EQ(read_eeprom(last + 6), eeprom[5]);
+    if (chip.flash_bytes < 65536) {
+      EXPECT_EQ(read_flash(last_word + 3, true), flash[5]);
+    }
+    port_->close();
+    ASSERT_TRUE(box.stop());
+    EXPECT_EQ(box.flash(), flash);  // saved back unchanged, at the processor's size
+    EXPECT_EQ(box.eeprom(), eeprom);
+  }
+}
+
+TEST_F(BoxTest, AnEepromByteReadsFFWhileItIsBeingWritten) {
+  const Bytes eeprom = pattern(2048, 1);
+  BoxLauncher box({.cpu = 644, .eeprom = eeprom, .args = {"--eeprom-busy-ms", "150"}});
+  start(box);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(write_eeprom(0x7F3, 0x5A), 0x5A);
+  EXPECT_EQ(read_eeprom(0x7F3), 0xFF);
+  EXPECT_EQ(read_eeprom(0x7F2), eeprom[0x7F2]);  // only the written byte is busy
+  int value = -1;
+  while ((value = read_eeprom(0x7F3)) == 0xFF && clock.elapsed() < 2000) sleep_ms(5);
+  EXPECT_EQ(value, 0x5A);
+  EXPECT_GE(clock.elapsed(), 140);
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  Bytes expected = eeprom;
+  expected[0x7F3] = 0x5A;
+  EXPECT_EQ(box.eeprom(), expected);
+}
+
+TEST_F(BoxTest, FlashPagesAreProgrammedFromThePageBuffer) {
+  for (const Chip& chip : kChips) {
+    SCOPED_TRACE(chip.cpu);
+    BoxLauncher box({.cpu = chip.cpu,
+                     .flash = pattern(chip.flash_bytes, 9),
+                     .eeprom = pattern(chip.eeprom_bytes, 2),
+                     .args = {"--flash-busy-ms", "100"}});
+    start(box);
+    // A chip erase empties the flash and, without EESAVE, the EEPROM too.
+    EXPECT_EQ(transaction(isp::kChipErase, isp::kChipEraseByte2, 0, 0).size(), 5u);
+    EXPECT_EQ(read_flash(0, false), 0xFF);
+    EXPECT_EQ(read_eeprom(2), 0xFF);
+
+    // The page is written as the link does it, 64 words at a time.
+    Bytes expected(chip.flash_bytes, 0xFF);
+    const uint32_t base = static_cast<uint32_t>(chip.page_words) * 3;
+    for (uint32_t block = 0; block < chip.page_words / 64; ++block) {
+      for (uint32_t i = 0; i < 64; ++i) {
+        const uint32_t word = base + block * 64 + i;
+        const uint16_t value = static_cast<uint16_t>(0x1234 + word * 3);
+        if (i == 5) continue;  // an unloaded word stays erased
+        load_word(word, value);
+        expected[2 * word] = static_cast<uint8_t>(value & 0xFF);
+        expected[2 * word + 1] = static_cast<uint8_t>(value >> 8);
+      }
+      QElapsedTimer clock;
+      clock.start();
+      const uint32_t last = base + block * 64 + 63;
+      write_page(last);
+      // While the page is programmed, all of it reads 0xFF; the page before it does not.
+      EXPECT_EQ(read_flash(base, false), 0xFF);
+      EXPECT_EQ(read_flash(last, false), 0xFF);
+      int value = -1;
+      while ((value = read_flash(last, false)) == 0xFF && clock.elapsed() < 2000) sleep_ms(5);
+      EXPECT_EQ(value, expected[2 * last]);
+      EXPECT_GE(clock.elapsed(), 90);
+    }
+    // Programming only clears bits: a second write ANDs into the page.
+    load_word(base, 0xF0F0);
+    write_page(base);
+    expected[2 * base] &= 0xF0;
+    expected[2 * base + 1] &= 0xF0;
+    port_->close();
+    ASSERT_TRUE(box.stop());
+    EXPECT_EQ(box.flash(), expected);
+    EXPECT_EQ(box.eeprom(), Bytes(chip.eeprom_bytes, 0xFF));
+  }
+}
+
+TEST_F(BoxTest, ASilentBoxAnswersNothingButLogsWhatItGot) {
+  BoxLauncher box({.args = {"--silent"}});
+  start(box);
+  EXPECT_EQ(ask("ww", 8, 150), "");
+  EXPECT_EQ(ask("i", 4, 50), "");
+  EXPECT_EQ(transaction(isp::kReadEeprom, 0, 1, 0xFF, 50), "");
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  const auto log = box.commands();
+  EXPECT_TRUE(contains(log, "identification \"KVISP2.1\" (fault: silent)"));
+  EXPECT_TRUE(contains(log, "read eeprom 0x001 (fault: silent)"));
+}
+
+TEST_F(BoxTest, IdentificationFaults) {
+  const std::string right(isp::kIdentAnswer, isp::kIdentAnswerLength);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> answers;  // to three identifications in a row
+  } cases[] = {
+      {{"--wrong-ident", "once"}, {"WRONGBOX", right, right}},
+      {{"--wrong-ident", "always"}, {"WRONGBOX", "WRONGBOX", "WRONGBOX"}},
+      {{"--no-ident"}, {"", "", ""}},
+      {{"--ident", "KVISP2.1 and more"},
+       {"KVISP2.1 and more", "KVISP2.1 and more", "KVISP2.1 and more"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    BoxLauncher box({.args = c.args});
+    start(box);
+    for (const auto& expected : c.answers) EXPECT_EQ(ask("ww", 30, 100), expected);
+    EXPECT_EQ(ask("i", 4), "i\x1E\x95\x02");  // the probe is answered all the same
+  }
+}
+
+TEST_F(BoxTest, SignatureFaults) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string answer;
+  } cases[] = {
+      {{"--signature", "1E9402"}, "i\x1E\x94\x02"},
+      {{"--no-echo"}, "\x1E\x95\x02"},
+      {{"--cpu", "644", "--no-echo", "--signature", "1e960a"}, "\x1E\x96\x0A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    BoxLauncher box({.args = c.args});
+    start(box);
+    EXPECT_EQ(ask("i", 4, 100), c.answer);
+  }
+}
+
+TEST_F(BoxTest, LateAnswersComeAfterTheDelay) {
+  BoxLauncher box({.args = {"--late", "150"}});
+  start(box);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(ask("ww", 8, 50).empty());  // not within 50 ms
+  EXPECT_EQ(receive(8, 1000), "KVISP2.1");
+  EXPECT_GE(clock.elapsed(), 145);
+  clock.restart();
+  EXPECT_EQ(read_eeprom(0), 0xFF);
+  EXPECT_GE(clock.elapsed(), 145);
+}
+
+TEST_F(BoxTest, OneByteIsDroppedAfterTheNthTransaction) {
+  BoxLauncher box({.args = {"--drop-after", "2"}});
+  start(box);
+  EXPECT_EQ(transaction(isp::kReadEeprom, 0, 1, 0xFF).size(), 5u);
+  EXPECT_EQ(transaction(isp::kReadEeprom, 0, 2, 0xFF).size(), 5u);
+  EXPECT_EQ(transaction(isp::kReadEeprom, 0, 3, 0xFF, 200), std::string("\xA0\x00\x03\xFF", 4));
+  EXPECT_EQ(transaction(isp::kReadEeprom, 0, 4, 0xFF).size(), 5u);
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  EXPECT_TRUE(contains(box.commands(), "read eeprom 0x003 (fault: last byte dropped)"));
+}
+
+TEST_F(BoxTest, AStuckEepromByteKeepsItsOldValue) {
+  Bytes eeprom(1024, 0x11);
+  BoxLauncher box({.eeprom = eeprom, .args = {"--stuck-eeprom", "0x2A", "--eeprom-busy-ms", "1"}});
+  start(box);
+  write_eeprom(0x2A, 0x77);
+  write_eeprom(0x2B, 0x78);
+  sleep_ms(20);
+  EXPECT_EQ(read_eeprom(0x2A), 0x11);
+  EXPECT_EQ(read_eeprom(0x2B), 0x78);
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  eeprom[0x2B] = 0x78;
+  EXPECT_EQ(box.eeprom(), eeprom);
+}
+
+TEST_F(BoxTest, AStuckFlashPageNeverCompletes) {
+  BoxLauncher box({.args = {"--stuck-flash", "0x85", "--flash-busy-ms", "1"}});
+  start(box);
+  for (uint32_t page : {0x40u, 0x80u}) {
+    load_word(page, 0x1234);
+    write_page(page + 63);
+  }
+  sleep_ms(20);
+  EXPECT_EQ(read_flash(0x40, false), 0x34);
+  EXPECT_EQ(read_flash(0x80, false), 0xFF);
+  EXPECT_EQ(read_flash(0x80, true), 0xFF);
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  Bytes expected(32768, 0xFF);
+  expected[0x80] = 0x34;
+  expected[0x81] = 0x12;
+  EXPECT_EQ(box.flash(), expected);
+}
+
+TEST_F(BoxTest, APacedLineRunsCloseTo38400Baud) {
+  constexpr int kTransactions = 100;
+  constexpr double kByteMs = 10.0 / 38.4;  // 10 bits a byte
+  BoxLauncher box({.pace = true});
+  start(box);
+  // An answer comes byte by byte at the line's rate.
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(ask("ww", 8), "KVISP2.1");
+  EXPECT_GE(clock.nsecsElapsed() / 1e6, 10 * kByteMs * 0.9);
+  clock.restart();
+  for (int i = 0; i < kTransactions; ++i) ASSERT_EQ(read_eeprom(static_cast<uint32_t>(i)), 0xFF);
+  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  const double line_ms = kTransactions * 10 * kByteMs;  // 5 bytes out, 5 back
+  RecordProperty("paced_transaction_us", static_cast<int>(ms * 1000 / kTransactions));
+  EXPECT_GE(ms, line_ms * 0.95);
+  EXPECT_LE(ms, line_ms * 4);  // loose: a loaded machine is slower, never faster
+}
+
+TEST_F(BoxTest, MemoriesAreSavedOnRequestWhenIdleAndAtTheEnd) {
+  BoxLauncher box;
+  start(box);
+  write_eeprom(7, 0x42);
+  ASSERT_TRUE(box.save()) << box.error();
+  EXPECT_EQ(box.eeprom()[7], 0x42);
+  // Without a request, once the line has been quiet for a moment.
+  write_eeprom(8, 0x43);
+  QElapsedTimer clock;
+  clock.start();
+  while (box.eeprom()[8] != 0x43 && clock.elapsed() < 2000) sleep_ms(5);
+  EXPECT_EQ(box.eeprom()[8], 0x43);
+  write_eeprom(9, 0x44);
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  const Bytes eeprom = box.eeprom();
+  ASSERT_EQ(eeprom.size(), 1024u);
+  EXPECT_EQ(eeprom[9], 0x44);
+  EXPECT_EQ(box.flash(), Bytes(32768, 0xFF));  // a missing file was an erased memory
+  EXPECT_EQ(box.commands().back(), "stop");
+}
+
+TEST_F(BoxTest, TheProgramMayCloseAndReopenThePort) {
+  BoxLauncher box;
+  start(box);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ask("ww", 8), "KVISP2.1") << round;
+    port_->close();
+    ASSERT_EQ(port_->open(1), 0);
+  }
+  EXPECT_TRUE(box.running());
+}
+
+TEST_F(BoxTest, ABrokenOffInstructionDoesNotSwallowTheNext) {
+  BoxLauncher box;
+  start(box);
+  port_->write(std::string("c\xA0\x00", 3));
+  sleep_ms(600);
+  EXPECT_EQ(read_eeprom(0x10), 0xFF);
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  EXPECT_TRUE(contains(box.commands(), "incomplete instruction dropped after 2 bytes"));
+}
+
+TEST_F(BoxTest, TheLauncherPointsTheOtherPortsNowhere) {
+  BoxLauncher box({.com = 3});
+  start(box, 3);
+  for (int p = 1; p <= 14; ++p) {
+    auto other = kv::make_qt_serial_port();
+    if (p != 3) {
+      EXPECT_EQ(other->open(p), kv::kComErrNoSuchPort) << p;
+    }
+  }
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  EXPECT_EQ(port_->open(3), kv::kComErrNoSuchPort);  // a stopped box is gone
+}
+
+TEST_F(BoxTest, BadOptionsKeepTheBoxFromStarting) {
+  for (const char* bad : {"--cpu", "--late", "--signature"}) {
+    BoxLauncher box({.args = {bad, "nonsense"}});
+    EXPECT_FALSE(box.start()) << bad;
+  }
+}
+
+}  // namespace

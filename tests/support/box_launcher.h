@@ -1,0 +1,77 @@
+#pragma once
+// Starts the virtual programmer box (bin/kvbox) for a test or a benchmark: with the
+// memories and options asked for, on a pseudo-terminal that a COM key of the settings
+// store names; stops it and reads back its memories and its log.
+//
+//   kvtest::BoxLauncher box({.cpu = 644, .eeprom = image, .args = {"--late", "50"}});
+//   ASSERT_TRUE(box.start()) << box.error();   // "Ports"/"COM1" now names the box
+//   ... the program's link searches COM1..COM14 and finds the box on COM1 ...
+//   ASSERT_TRUE(box.stop());                    // memories saved
+//   EXPECT_EQ(box.eeprom()[5], 0x42);
+//
+// Unless claim_other_ports is false, start() points every other COM key at a device that
+// does not exist, so a port search never touches the machine's own serial devices nor a box
+// of another test. With several boxes, start the first one claiming and the others not.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+struct BoxConfig {
+  int cpu = 32;                               // 32, 323 or 644
+  int com = 1;                                // the COM number that names the box
+  bool claim_other_ports = true;              // the other COM keys name devices that do not exist
+  bool pace = false;                          // line timed at 38400 baud
+  std::optional<std::vector<uint8_t>> flash = {};  // memories at the start; none: erased
+  std::optional<std::vector<uint8_t>> eeprom = {};
+  std::vector<std::string> args = {};  // further options: faults, busy times
+};
+
+class BoxLauncher {
+ public:
+  explicit BoxLauncher(BoxConfig config = {});
+  ~BoxLauncher();  // stops the box; kills it when it does not end in time
+  BoxLauncher(const BoxLauncher&) = delete;
+  BoxLauncher& operator=(const BoxLauncher&) = delete;
+
+  // Starts the box and points the COM key at it; false with the reason in error().
+  bool start();
+  // Ends the box (SIGTERM); true when it ended cleanly, having saved its memories. The COM
+  // key then names a device that does not exist.
+  bool stop();
+  // Asks the running box to save its memories now and waits until it has.
+  bool save();
+  bool running();
+
+  const std::string& pty() const { return pty_; }
+  const std::string& error() const { return error_; }
+  std::string folder() const;
+
+  // The box's memory files as they are now (after stop() or save(): what the box holds).
+  std::vector<uint8_t> flash() const;
+  std::vector<uint8_t> eeprom() const;
+  // The box's log: the whole text, and the lines without their time stamps.
+  std::string log() const;
+  std::vector<std::string> commands() const;
+
+  // The box program: $KV_BINARY_DIR/bin/kvbox, else next to the running program.
+  static std::string program();
+  // A device path in this launcher's folder that does not exist.
+  std::string nowhere(int comport) const;
+
+ private:
+  std::string file(const char* name) const;
+  int count_in_log(const std::string& text) const;
+
+  BoxConfig config_;
+  QTemporaryDir dir_;
+  QProcess process_;
+  std::string pty_;
+  std::string error_;
+};
+
+}  // namespace kvtest

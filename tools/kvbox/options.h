@@ -1,0 +1,40 @@
+#pragma once
+// The box's command line.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "target.h"
+
+namespace kvbox {
+
+enum class WrongIdent { Never, Once, Always };
+
+struct Options {
+  int cpu = 32;
+  std::string flash_file;   // raw flash image; loaded at start, saved back
+  std::string eeprom_file;  // raw EEPROM image; loaded at start, saved back
+  std::string log_file;
+  std::string pty_link;  // a symbolic link to the pseudo-terminal's device
+  bool pace = false;     // 38400 baud line timing
+  int eeprom_busy_ms = 2;
+  int flash_busy_ms = 2;
+  // Faults.
+  std::string ident;  // the identification answer; empty: the standard one
+  WrongIdent wrong_ident = WrongIdent::Never;
+  bool no_ident = false;
+  std::optional<std::array<uint8_t, 3>> signature;
+  bool no_echo = false;
+  bool silent = false;
+  int late_ms = 0;
+  std::optional<long> drop_after;  // the transaction after the N-th loses its last byte
+  TargetFaults target_faults;
+};
+
+extern const char kUsage[];
+
+// Reads the options; false with a message for an unknown option or a bad value.
+bool parse_options(int argc, char** argv, Options& options, std::string& error);
+
+}  // namespace kvbox

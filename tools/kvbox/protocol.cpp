@@ -1,0 +1,145 @@
+#include "protocol.h"
+
+#include <cstdio>
+
+#include "link/isp_protocol.h"
+
+namespace kvbox {
+
+namespace isp = kv::isp;
+
+std::string hex_bytes(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(c));
+    if (!text.empty()) text += ' ';
+    text += pair;
+  }
+  return text;
+}
+
+Reply Protocol::answer(std::string bytes, std::string log) {
+  Reply reply;
+  reply.log = std::move(log);
+  if (options_.silent) {
+    reply.log += " (fault: silent)";
+    return reply;
+  }
+  if (!bytes.empty()) reply.log += " -> " + hex_bytes(bytes);
+  reply.answer = std::move(bytes);
+  if (options_.late_ms > 0 && !reply.answer.empty()) {
+    reply.delay = std::chrono::milliseconds(options_.late_ms);
+    reply.log += " (fault: " + std::to_string(options_.late_ms) + " ms late)";
+  }
+  return reply;
+}
+
+Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
+  if (collecting_) {
+    ins_[ins_count_++] = byte;
+    last_byte_ = now;
+    if (ins_count_ < ins_.size()) return {};
+    collecting_ = false;
+    return instruction(now);
+  }
+
+  const bool was_w = pending_w_;
+  pending_w_ = false;
+  const bool was_q = in_q_run_;
+  in_q_run_ = false;
+
+  switch (static_cast<char>(byte)) {
+    case isp::kCmdIdentify: {
+      if (!was_w) {
+        pending_w_ = true;
+        return {};
+      }
+      ++ident_answers_;
+      if (options_.no_ident) return {{}, {}, "identification (fault: no answer)"};
+      std::string text = options_.ident.empty()
+                             ? std::string(isp::kIdentAnswer, isp::kIdentAnswerLength)
+                             : options_.ident;
+      std::string log = "identification";
+      if (options_.wrong_ident == WrongIdent::Always ||
+          (options_.wrong_ident == WrongIdent::Once && ident_answers_ == 1)) {
+        text = "WRONGBOX";
+        log += " (fault: wrong answer)";
+      }
+      return answer(text, log + " \"" + text + "\"");
+    }
+
+    case isp::kCmdLeaveProgramming:
+      in_q_run_ = true;
+      programming_ = false;
+      if (was_q) return {};
+      return {{}, {}, "leave programming mode"};
+
+    case isp::kCmdEnterProgramming: {
+      programming_ = true;
+      const auto& sig = options_.signature ? *options_.signature : target_.processor().signature;
+      std::string bytes;
+      std::string log = "enter programming mode";
+      if (options_.no_echo)
+        log += " (fault: no echo)";
+      else
+        bytes += isp::kCmdEnterProgramming;
+      if (options_.signature) log += " (fault: signature)";
+      for (const uint8_t b : sig) bytes += static_cast<char>(b);
+      return answer(bytes, log);
+    }
+
+    case isp::kCmdInstruction:
+      collecting_ = true;
+      ins_count_ = 0;
+      last_byte_ = now;
+      return {};
+
+    default: {
+      char text[40];
+      std::snprintf(text, sizeof text, "unknown byte %02X ignored", byte);
+      return {{}, {}, text};
+    }
+  }
+}
+
+Reply Protocol::instruction(Clock::time_point now) {
+  std::string note;
+  std::string prefix;
+  if (!programming_) {
+    // The box puts the module into programming mode for an instruction, as for "i".
+    programming_ = true;
+    prefix = "(enters programming mode) ";
+  }
+  const uint8_t result = target_.execute(ins_, now, note);
+  ++transactions_;
+  std::string bytes(ins_.begin(), ins_.end());
+  bytes += static_cast<char>(result);
+  const bool writes =
+      ins_[0] == isp::kChipErase || ins_[0] == isp::kWritePage || ins_[0] == isp::kWriteEeprom;
+  std::string log = "c " + hex_bytes(std::string(ins_.begin(), ins_.end())) + " " + prefix + note;
+  if (options_.drop_after && !dropped_ && transactions_ > *options_.drop_after) {
+    dropped_ = true;
+    bytes.pop_back();
+    log += " (fault: last byte dropped)";
+  }
+  Reply reply = answer(bytes, log);
+  reply.memory_written = writes;
+  return reply;
+}
+
+std::optional<Clock::time_point> Protocol::deadline() const {
+  if (!collecting_) return std::nullopt;
+  return last_byte_ + kInstructionGap;
+}
+
+Reply Protocol::expire(Clock::time_point now) {
+  if (!collecting_ || now < last_byte_ + kInstructionGap) return {};
+  collecting_ = false;
+  return {{},
+          {},
+          "incomplete instruction dropped after " + std::to_string(ins_count_) + " bytes: c " +
+              hex_bytes(std::string(ins_.begin(), ins_.begin() + static_cast<long>(ins_count_)))};
+}
+
+}  // namespace kvbox

@@ -1,0 +1,56 @@
+#pragma once
+// The box's side of the exchange with the program: it takes the received bytes one at a
+// time and says what to answer, with the faults that were asked for.
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "options.h"
+#include "target.h"
+
+namespace kvbox {
+
+struct Reply {
+  std::string answer;           // bytes to send, empty for none
+  Clock::duration delay{};      // wait this long before sending
+  std::string log;              // one line for the log, empty for none
+  bool memory_written = false;  // a write or an erase: the memories should be saved
+};
+
+class Protocol {
+ public:
+  Protocol(const Options& options, Target& target) : options_(options), target_(target) {}
+
+  // One received byte at time now.
+  Reply feed(uint8_t byte, Clock::time_point now);
+
+  // An instruction whose bytes stopped coming is dropped after this time, so that a
+  // broken-off command does not swallow the next one.
+  static constexpr std::chrono::milliseconds kInstructionGap{500};
+  std::optional<Clock::time_point> deadline() const;
+  Reply expire(Clock::time_point now);
+
+ private:
+  Reply answer(std::string bytes, std::string log);
+  Reply instruction(Clock::time_point now);
+
+  const Options& options_;
+  Target& target_;
+  bool pending_w_ = false;
+  bool in_q_run_ = false;
+  bool programming_ = false;
+  int ident_answers_ = 0;
+  long transactions_ = 0;
+  bool dropped_ = false;
+  // An instruction being received: "c" and up to four bytes.
+  bool collecting_ = false;
+  std::array<uint8_t, 4> ins_{};
+  size_t ins_count_ = 0;
+  Clock::time_point last_byte_{};
+};
+
+// "4B 56 49" for the log.
+std::string hex_bytes(const std::string& bytes);
+
+}  // namespace kvbox
