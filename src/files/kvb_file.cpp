@@ -38,7 +38,9 @@ bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n) {
   QSaveFile file(QString::fromStdString(in_working_folder(name)));
   if (!file.open(QIODevice::WriteOnly)) return false;
   const auto size = static_cast<qint64>(scrambled.size());
-  if (file.write(reinterpret_cast<const char*>(scrambled.data()), size) != size) {
+  // The write is buffered: a full disk shows only when the buffer is flushed, and commit()
+  // does not report that failure on every Qt version, so flush first and look.
+  if (file.write(reinterpret_cast<const char*>(scrambled.data()), size) != size || !file.flush()) {
     file.cancelWriting();
     return false;
   }

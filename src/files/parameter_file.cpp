@@ -100,6 +100,12 @@ Outcome eepfromFi_steps() {
       mb.versioneep.clear();
       return 0;
     }
+    // A header whose image ends before it begins would give a negative count that the
+    // dialog would take for a version conflict: the file is broken, not of another version.
+    if (mb.eeplen < 0) {
+      mb.versioneep.clear();
+      return 0;
+    }
   }
   if (!mb.versionrom.empty() && mb.versionrom != mb.versioneep) {
     mb.versioneep.clear();

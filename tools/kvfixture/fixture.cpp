@@ -205,7 +205,7 @@ bool write_raw(const std::string& path, const Bytes& bytes) {
   QSaveFile file(QString::fromStdString(kv::in_working_folder(path)));
   if (!file.open(QIODevice::WriteOnly)) return false;
   const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+  if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.flush()) {
     file.cancelWriting();
     return false;
   }

@@ -7,8 +7,9 @@
 // file (a block that does not fit, a trailer the program could not find) throw
 // std::invalid_argument with the reason.
 //
-//   auto code = kvfixture::code_file({.cpu = kvfixture::Cpu::ATmega644});
-//   kvfixture::write_scrambled(dir + "/v1-02j-27.kvb", code);
+//   kvfixture::CodeFileOptions options;
+//   options.cpu = kvfixture::Cpu::ATmega644;
+//   kvfixture::write_scrambled(dir + "/v1-02j-27.kvb", kvfixture::code_file(options));
 //
 // Layouts, offsets from the start of the clear bytes (B = the calibration block's byte
 // address of the processor: 80 ATmega323, 84 ATmega32, 112 ATmega644):

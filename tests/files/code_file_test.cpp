@@ -1,0 +1,271 @@
+#include "files/code_file.h"
+
+#include <QDir>
+
+#include "files/kvb_file.h"
+#include "files_fixture.h"
+
+namespace {
+
+using filestest::FilesTest;
+using filestest::slice;
+using kv::Bytes;
+using kvfixture::Cpu;
+
+class CodeFileTest : public FilesTest {
+ protected:
+  // A code file of the given processor under its version's name, chosen as `filename`.
+  Bytes put_code_file(const kvfixture::CodeFileOptions& options) {
+    const Bytes file = kvfixture::code_file(options);
+    const std::string name = options.calib.version + ".kvb";
+    put_kvb(name, file);
+    kv::modBuffer().filename = name;
+    return file;
+  }
+};
+
+TEST_F(CodeFileTest, CodeFileOfEachProcessorLoadsWithItsDefaultImage) {
+  for (const Cpu cpu : {Cpu::ATmega323, Cpu::ATmega32, Cpu::ATmega644}) {
+    SCOPED_TRACE(kvfixture::calib_address(cpu));
+    kv::reset_modBuffer();
+    use_cpu(cpu);
+    kvfixture::CodeFileOptions options;
+    options.cpu = cpu;
+    options.code_length = 20000;
+    options.eeprom = filestest::eeprom(2048, 3, 2000);
+    options.filler = 40;
+    const Bytes file = put_code_file(options);
+    const int32_t p = kvfixture::trailer_offset(options);
+
+    auto& mb = kv::modBuffer();
+    EXPECT_EQ(kv::romfromFi(), 20000);
+    EXPECT_EQ(mb.romlen, 20000);
+    EXPECT_EQ(mb.eeplen, p);
+    EXPECT_EQ(mb.lese_eep, true);
+    EXPECT_EQ(mb.versionrom, "v1-02j-27");
+    EXPECT_EQ(mb.versioneep, "v1-02j-27");
+    EXPECT_EQ(slice(Bytes(mb.eep.begin(), mb.eep.end()), 0, 2048), options.eeprom);
+    ASSERT_EQ(mb.rom.size(), file.size() + 1);
+    EXPECT_EQ(slice(mb.rom, 0, p + 1), slice(file, 0, p + 1));
+    EXPECT_EQ(slice(mb.rom, p + 1, file.size() - p), Bytes(file.size() - p, 0));
+  }
+}
+
+// R = 32768 and a 1024-byte image give the trailer 0x80 0x00 0x84 0x02 at 33792.
+TEST_F(CodeFileTest, TheTrailerAfterA32kCodePart) {
+  use_cpu(Cpu::ATmega32);
+  kvfixture::CodeFileOptions options;
+  options.filler = 3;
+  const Bytes file = put_code_file(options);
+  ASSERT_EQ(file.size(), 33799u);
+  EXPECT_EQ(slice(file, 33792, 5), (Bytes{0x80, 0x00, 0x84, 0x02, 0xFF}));
+
+  auto& mb = kv::modBuffer();
+  EXPECT_EQ(kv::romfromFi(), 32768);
+  EXPECT_EQ(mb.eeplen, 33794);
+  EXPECT_EQ(slice(Bytes(mb.eep.begin(), mb.eep.end()), 0, 1024), slice(file, 32768, 1024));
+  EXPECT_EQ(slice(mb.rom, 0, 33795), slice(file, 0, 33795));
+
+  mb.romlen = 0;
+  EXPECT_EQ(kv::eepini("v1-02j-27"), 33794);
+  EXPECT_EQ(mb.eeplen, 33794);
+  EXPECT_EQ(mb.romlen, 32768);
+  EXPECT_EQ(mb.versioneep, "v1-02j-27");
+  EXPECT_EQ(eep_range(0, 1024), slice(file, 32768, 1024));
+  EXPECT_EQ(eep_range(2048, 10), (Bytes{'v', '1', '-', '0', '2', 'j', '-', '2', '7', 0}));
+}
+
+TEST_F(CodeFileTest, WithAnImageLoadedOnlyTheCodeIsTaken) {
+  use_cpu(Cpu::ATmega32);
+  const Bytes file = put_code_file({});
+  auto& mb = kv::modBuffer();
+  for (const char* loaded : {"v1-02j-27", "v1-02i-24"}) {
+    SCOPED_TRACE(loaded);
+    const auto eep = mark_eep();
+    mb.eeplen = 2047;
+    mb.versioneep = loaded;
+    const int32_t result = kv::romfromFi();
+    EXPECT_EQ(mb.eep, eep);
+    EXPECT_EQ(mb.versioneep, loaded);
+    EXPECT_EQ(mb.lese_eep, false);
+    EXPECT_EQ(mb.eeplen, 2047);
+    EXPECT_EQ(slice(mb.rom, 0, 2048), slice(file, 0, 2048));
+    EXPECT_EQ(mb.rom[2048], 0);
+    if (std::string(loaded) == "v1-02j-27") {
+      EXPECT_EQ(result, 32768);
+      EXPECT_EQ(mb.versionrom, "v1-02j-27");
+    } else {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(mb.versionrom, "");
+    }
+  }
+}
+
+TEST_F(CodeFileTest, CodeFilesThatAreNotTaken) {
+  use_cpu(Cpu::ATmega32);
+  // Only 0 bytes, the version text and a 0xFF at the end: no i holds its own value.
+  Bytes no_trailer(5000, 0);
+  const Bytes block = filestest::calib("v1-02j-27");
+  std::copy(block.begin(), block.end(), no_trailer.begin() + 84);
+  no_trailer.back() = 0xFF;
+  kvfixture::CodeFileOptions too_long;  // a default image beyond the EEPROM image's room
+  too_long.eeprom = filestest::eeprom(3000);
+
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {{"no trailer", no_trailer},
+               {"default image too long", kvfixture::code_file(too_long)},
+               {"shorter than the calibration block", Bytes(60, 0xFF)},
+               {"empty", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kv::reset_modBuffer();
+    use_cpu(Cpu::ATmega32);
+    if (c.file.empty())
+      write_file("c.kvb", {});
+    else
+      put_kvb("c.kvb", c.file);
+    auto& mb = kv::modBuffer();
+    mb.filename = "c.kvb";
+    mb.versionrom = "v1-02a-08";
+    const auto eep = mark_eep();
+    EXPECT_EQ(kv::romfromFi(), 0);
+    EXPECT_EQ(mb.versionrom, "");
+    EXPECT_EQ(mb.eep, eep);
+  }
+  kv::modBuffer().filename = "missing.kvb";
+  EXPECT_EQ(kv::romfromFi(), 0);
+}
+
+TEST_F(CodeFileTest, TemplateReadsOnlyCodeFilesOfValidVersionNames) {
+  use_cpu(Cpu::ATmega32);
+  const Bytes code = kvfixture::code_file({});
+  put_kvb("v1-02i-24.kvb", kvfixture::parameter_file(filestest::eeprom(1024), "v1-02i-24"));
+  put_kvb("x.kvb", code);
+  put_kvb("V1-02J-27.kvb", code);
+  ASSERT_TRUE(QDir(dir_->path()).mkdir("sub"));
+  put_kvb("sub/v1-02j-27.kvb", code);
+
+  for (const char* version : {"v1-02h-23", "v1-02i-24", "x", "V1-02J-27", "sub/v1-02j-27", ""}) {
+    SCOPED_TRACE(version);
+    auto& mb = kv::modBuffer();
+    mb.versioneep = "v1-02j-27";
+    mb.eeplen = 1023;
+    mb.romlen = 77;
+    const auto eep = mark_eep();
+    EXPECT_EQ(kv::eepini(version), 0);
+    EXPECT_EQ(mb.versioneep, "");
+    EXPECT_EQ(mb.eeplen, 0);
+    EXPECT_EQ(mb.romlen, 77);
+    EXPECT_EQ(mb.eep, eep);
+  }
+}
+
+TEST_F(CodeFileTest, TemplateWithoutTrailerKeepsTheImage) {
+  use_cpu(Cpu::ATmega32);
+  Bytes file(3000, 0);
+  const Bytes block = filestest::calib("v1-02h-23");
+  std::copy(block.begin(), block.end(), file.begin() + 84);
+  file.back() = 0xFF;
+  put_kvb("v1-02h-23.kvb", file);
+  const auto eep = mark_eep();
+  EXPECT_EQ(kv::eepini("v1-02h-23"), 0);
+  EXPECT_EQ(kv::modBuffer().eep, eep);  // not even the ten version bytes
+}
+
+TEST_F(CodeFileTest, CalibrationBlockFromTheBackupFile) {
+  use_cpu(Cpu::ATmega32);
+  auto& mb = kv::modBuffer();
+  mb.versionrom = "v1-02i-25";
+  struct Case {
+    const char* backup_version;
+    int32_t result;
+    const char* versioncal;
+  } cases[] = {{"v1-02i-24", 66, "v1-02i-24"}, {"v1-02h-23", -1, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.backup_version);
+    kvfixture::CodeFileOptions options;
+    options.calib.version = c.backup_version;
+    options.calib.serial = "16001";
+    put_kvb("16001.kvb", kvfixture::backup_file(options), options.code_length);
+    mb.filename = "16001.kvb";
+    mb.romcalib.clear();
+    mb.romcalib_empty = true;
+    EXPECT_EQ(kv::CALfromFi(), c.result);
+    EXPECT_EQ(mb.versioncal, c.versioncal);
+    EXPECT_FALSE(mb.romcalib_empty);
+    ASSERT_EQ(mb.romcalib.size(), 145u);
+    EXPECT_EQ(slice(mb.romcalib, 0, 67), slice(kvfixture::calib_block(options.calib), 0, 67));
+    EXPECT_EQ(slice(mb.romcalib, 67, 78), Bytes(78, 0));
+  }
+
+  mb.romcalib.clear();
+  mb.romcalib_empty = true;
+  mb.filename = "missing.kvb";
+  EXPECT_EQ(kv::CALfromFi(), 0);
+  EXPECT_TRUE(mb.romcalib.empty());
+  EXPECT_TRUE(mb.romcalib_empty);
+
+  put_kvb("short.kvb", Bytes(120, 0x41));  // ends inside the block
+  mb.filename = "short.kvb";
+  EXPECT_EQ(kv::CALfromFi(), 0);
+  EXPECT_EQ(mb.versioncal, "");
+  EXPECT_FALSE(mb.romcalib_empty);
+}
+
+TEST_F(CodeFileTest, BackupFileCarriesTheModulesBlock) {
+  use_cpu(Cpu::ATmega644);
+  kvfixture::CodeFileOptions options;
+  options.cpu = Cpu::ATmega644;
+  options.code_length = 40000;
+  options.filler = 7;
+  const Bytes code = put_code_file(options);
+  auto& mb = kv::modBuffer();
+  ASSERT_EQ(kv::romfromFi(), 40000);
+  const Bytes loaded = mb.rom;
+
+  kvfixture::CodeFileOptions module = options;
+  module.calib.serial = "16001";
+  module.calib.hardware = "QTR-61";
+  mb.romcalib = kvfixture::calib_block(module.calib);
+  ASSERT_TRUE(kv::write_backup_file("16001"));
+  EXPECT_EQ(mb.romlen, 0);
+
+  const Bytes stored = read_file("16001.kvb");
+  EXPECT_EQ(stored.size(), code.size() + 1);
+  // Byte for byte what the fixture makes of the same code file and block.
+  put_kvb("expected.kvb", kvfixture::backup_file(module), module.code_length);
+  EXPECT_EQ(stored, read_file("expected.kvb"));
+  // The flash image itself stays in clear, with the module's block in place.
+  EXPECT_EQ(slice(mb.rom, 0, 112), slice(loaded, 0, 112));
+  EXPECT_EQ(slice(mb.rom, 112, 145), mb.romcalib);
+
+  mb.versionrom = "v1-02j-27";
+  mb.filename = "16001.kvb";
+  mb.romcalib.clear();
+  EXPECT_EQ(kv::CALfromFi(), 66);
+  EXPECT_EQ(slice(mb.romcalib, 12, 6), (Bytes{'1', '6', '0', '0', '1', 0}));
+}
+
+TEST_F(CodeFileTest, BackupFileNeedsAValidSerialACodePartAndABlock) {
+  use_cpu(Cpu::ATmega32);
+  put_code_file({});
+  auto& mb = kv::modBuffer();
+  ASSERT_EQ(kv::romfromFi(), 32768);
+  mb.romcalib = filestest::calib("v1-02j-27");
+  for (const char* serial : {"1600", "160011", "../16001", "1600a", ""}) {
+    EXPECT_FALSE(kv::write_backup_file(serial)) << serial;
+    EXPECT_EQ(mb.romlen, 32768);
+  }
+  EXPECT_EQ(QDir(dir_->path()).entryList(QDir::Files).size(), 1);
+
+  mb.romcalib.resize(100);  // no whole block
+  EXPECT_FALSE(kv::write_backup_file("16001"));
+  mb.romcalib = filestest::calib("v1-02j-27");
+  mb.romlen = 0;  // no code part
+  EXPECT_FALSE(kv::write_backup_file("16001"));
+  EXPECT_FALSE(file_exists("16001.kvb"));
+}
+
+}  // namespace

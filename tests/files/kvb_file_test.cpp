@@ -1,0 +1,204 @@
+#include "files/kvb_file.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+
+#include "files_fixture.h"
+
+namespace {
+
+using filestest::FilesTest;
+using kv::Bytes;
+
+Bytes counting(size_t n, uint8_t start = 0) {
+  Bytes bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(start + i * 7);
+  return bytes;
+}
+
+TEST(Scramble, IsItsOwnInverseAndKeepsOffsetsOutsideTheMask) {
+  const Bytes clear = counting(600);
+  Bytes bytes = clear;
+  ASSERT_TRUE(kv::scramble(bytes, bytes, 599));
+  EXPECT_NE(bytes, clear);
+  for (int i : {0, 4, 0x20, 0x24, 0x84, 0xA4, 0x100, 0x124})  // no bit in common with the mask
+    EXPECT_EQ(bytes[i], clear[i]) << i;
+  for (int i = 0; i < 600; ++i) EXPECT_EQ(bytes[i], clear[i] ^ (i & kv::kScrambleMask)) << i;
+  ASSERT_TRUE(kv::scramble(bytes, bytes, 599));
+  EXPECT_EQ(bytes, clear);
+}
+
+TEST(Scramble, StopsAtTheFirstIndexEitherArrayLacks) {
+  Bytes bytes(8, 0xFF);
+  EXPECT_TRUE(kv::scramble(bytes, bytes, -1));
+  EXPECT_EQ(bytes, Bytes(8, 0xFF));
+
+  const Bytes shorter(5, 0);
+  EXPECT_FALSE(kv::scramble(bytes, shorter, 7));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes[i], i & kv::kScrambleMask) << i;
+  for (int i = 5; i < 8; ++i) EXPECT_EQ(bytes[i], 0xFF) << i;
+}
+
+class KvbFileTest : public FilesTest {};
+
+TEST_F(KvbFileTest, ReadFiDoesNothingForNoLengthOrNoName) {
+  put_kvb("a.kvb", counting(10));
+  struct Case {
+    const char* name;
+    int32_t n;
+  } cases[] = {{"a.kvb", 0}, {"a.kvb", -1}, {"a.kvb", INT32_MIN}, {"", 10}};
+  for (const auto& c : cases) {
+    Bytes buffer{1, 2, 3};
+    EXPECT_FALSE(kv::readFi(c.name, buffer, c.n)) << c.name << " " << c.n;
+    EXPECT_EQ(buffer, (Bytes{1, 2, 3})) << c.name << " " << c.n;
+  }
+}
+
+TEST_F(KvbFileTest, ReadFiTakesNPlusOneBytesInClear) {
+  const Bytes clear = counting(300);
+  put_kvb("a.kvb", clear);
+  Bytes buffer(5000, 0xEE);
+  ASSERT_TRUE(kv::readFi("a.kvb", buffer, 300));
+  ASSERT_EQ(buffer.size(), 301u);
+  EXPECT_EQ(filestest::slice(buffer, 0, 300), clear);
+
+  ASSERT_TRUE(kv::readFi("a.kvb", buffer, 9));  // less than the file: the first 10 bytes
+  EXPECT_EQ(buffer, filestest::slice(clear, 0, 10));
+
+  EXPECT_FALSE(kv::readFi("missing.kvb", buffer, 9));
+}
+
+TEST_F(KvbFileTest, WriteFiScramblesUpToNAndLeavesTheCallersArray) {
+  const Bytes clear = counting(10, 0x30);
+  Bytes array = clear;
+  int32_t n = 4;
+  ASSERT_TRUE(kv::writeFi("b.kvb", array, n));
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(array, clear);
+  const Bytes stored = read_file("b.kvb");
+  ASSERT_EQ(stored.size(), 10u);
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(stored[i], clear[i] ^ (i & kv::kScrambleMask)) << i;
+  for (int i = 5; i < 10; ++i) EXPECT_EQ(stored[i], clear[i]) << i;
+}
+
+TEST_F(KvbFileTest, WriteFiWritesNothingWhenThereIsNothingToScramble) {
+  struct Case {
+    const char* name;
+    int32_t n;
+    size_t size;
+  } cases[] = {{"c.kvb", 0, 10}, {"c.kvb", -3, 10}, {"", 5, 10}, {"c.kvb", 10, 10}};
+  for (const auto& c : cases) {
+    const Bytes array = counting(c.size);
+    int32_t n = c.n;
+    EXPECT_FALSE(kv::writeFi(c.name, array, n)) << c.n;
+    EXPECT_EQ(n, c.n);
+    EXPECT_FALSE(file_exists("c.kvb")) << c.n;
+  }
+}
+
+TEST_F(KvbFileTest, AShorterFileReplacesALongerOneWhole) {
+  put_kvb("p.kvb", counting(2058));
+  put_kvb("p.kvb", counting(1034, 9));
+  EXPECT_EQ(read_file("p.kvb").size(), 1034u);
+  Bytes buffer;
+  ASSERT_TRUE(kv::readFi("p.kvb", buffer, 1034));
+  EXPECT_EQ(filestest::slice(buffer, 0, 1034), counting(1034, 9));
+}
+
+TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
+  const Bytes earlier = counting(100);
+  put_kvb("keep.kvb", earlier);
+  const Bytes before = read_file("keep.kvb");
+
+  // The disk fills up in the middle of the new content.
+  struct rlimit old_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 50;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int32_t n = 199;
+  const bool written = kv::writeFi("keep.kvb", counting(200, 1), n);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(n, 199);
+  EXPECT_EQ(read_file("keep.kvb"), before);
+
+  // A folder that takes no new file (only when the test does not run with root's rights).
+  if (geteuid() != 0) {
+    ASSERT_TRUE(QDir(dir_->path()).mkdir("locked"));
+    put_kvb("locked/keep.kvb", earlier);
+    QFile::setPermissions(QString::fromStdString(path("locked")),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    n = 199;
+    EXPECT_FALSE(kv::writeFi("locked/keep.kvb", counting(200, 1), n));
+    QFile::setPermissions(QString::fromStdString(path("locked")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(read_file("locked/keep.kvb"), before);
+  }
+
+  // A name that is a folder.
+  ASSERT_TRUE(QDir(dir_->path()).mkdir("folder.kvb"));
+  n = 9;
+  EXPECT_FALSE(kv::writeFi("folder.kvb", counting(10), n));
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path("folder.kvb"))).isDir());
+}
+
+TEST_F(KvbFileTest, ReadingWholeFilesFailsForMissingFilesAndFolders) {
+  put_kvb("a.kvb", counting(20));
+  const auto file = kv::read_kvb_file("a.kvb");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->length, 20);
+  EXPECT_EQ(file->at(19), counting(20)[19]);
+  EXPECT_FALSE(file->at(20));  // the buffer's extra element is no byte of the file
+  EXPECT_FALSE(file->at(-1));
+
+  ASSERT_TRUE(QDir(dir_->path()).mkdir("dir.kvb"));
+  write_file("empty.kvb", {});
+  for (const char* name : {"missing.kvb", "dir.kvb", "empty.kvb", ""})
+    EXPECT_FALSE(kv::read_kvb_file(name)) << name;
+}
+
+TEST(FileNames, OnlyExpectedFormsNameAFile) {
+  struct Case {
+    std::string text;
+    bool version_ok;
+    bool serial_ok;
+  } cases[] = {
+      {"v1-02j-27", true, false},
+      {"v1-02a-08", true, false},
+      {"v1-02J-27", false, false},
+      {"v1-03a-01", false, false},
+      {"v1-02j-2", false, false},
+      {"v1-02j-270", false, false},
+      {"../v1-02j-27", false, false},
+      {"v1-02j/27", false, false},
+      {"", false, false},
+      {"15123", false, true},
+      {"00000", false, true},
+      {"1512", false, false},
+      {"151234", false, false},
+      {"1512a", false, false},
+      {"../15", false, false},
+      {"1512 ", false, false},
+      {std::string("151\0"
+                   "2",
+                   5),
+       false, false},
+  };
+  for (const auto& c : cases) {
+    const auto code = kv::code_file_name(c.text);
+    const auto backup = kv::backup_file_name(c.text);
+    EXPECT_EQ(code.has_value(), c.version_ok) << c.text;
+    EXPECT_EQ(backup.has_value(), c.serial_ok) << c.text;
+    EXPECT_EQ(code.value_or(c.text + ".kvb"), c.text + ".kvb");
+    EXPECT_EQ(backup.value_or(c.text + ".kvb"), c.text + ".kvb");
+  }
+}
+
+}  // namespace
