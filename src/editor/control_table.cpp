@@ -32,15 +32,17 @@ QRect twips_rect(int left, int top, int width, int height) {
 }
 
 CharLimitValidator::CharLimitValidator(int limit, QLineEdit* edit)
-    : QValidator(edit), limit_(limit), last_length_(edit->text().size()) {
-  // The length of the text as it stands, whoever set it; typing may shorten a longer
-  // text that the program put there, never lengthen it.
+    : QValidator(edit), limit_(limit), edit_(edit), last_length_(edit->text().size()) {
+  // The length of the text before the change that is being validated, whoever set it.
   QObject::connect(edit, &QLineEdit::textChanged, this,
                    [this](const QString& text) { last_length_ = text.size(); });
 }
 
 QValidator::State CharLimitValidator::validate(QString& input, int&) const {
-  if (limit_ <= 0 || input.size() <= limit_ || input.size() <= last_length_) return Acceptable;
+  // A text that the program sets (setText leaves the box unmodified) is always taken;
+  // typing may shorten a text that is longer than the limit, never lengthen it.
+  if (limit_ <= 0 || !edit_->isModified() || input.size() <= limit_ || input.size() <= last_length_)
+    return Acceptable;
   return Invalid;
 }
 

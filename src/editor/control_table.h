@@ -79,6 +79,7 @@ class CharLimitValidator final : public QValidator {
 
  private:
   int limit_;
+  QLineEdit* edit_;
   qsizetype last_length_ = 0;
 };
 

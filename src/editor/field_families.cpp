@@ -147,9 +147,9 @@ const std::map<QString, FieldRule>& rules() {
   return table;
 }
 
-// A ring-count limit is taken by the number it begins with: 1 to 15 (and negative
-// numbers, which the module reads as their low byte) pass; 0, above 15 and numbers too
-// large to hold are refused.
+// A ring-count limit is taken by the number it begins with and kept as typed: 0, numbers
+// above 15 and numbers too large to hold are refused. Negative numbers pass; the image
+// keeps its stored count for any value outside a byte.
 bool ring_count_allowed(const std::string& text) {
   const double value = Val(text);
   return std::isfinite(value) && value != 0 && value <= 15;
@@ -217,11 +217,7 @@ const std::vector<Exclusion>& exclusions() {
       const QString fl = box("fl"), za = box("za"), bz = box("bz");
       t.push_back({fl, {za, bz}});
       t.push_back({za, {bz, fl}});
-      // e2's operating-hours box unchecks its edge box first; the order changes nothing.
-      if (input == QStringLiteral("e2"))
-        t.push_back({bz, {fl, za}});
-      else
-        t.push_back({bz, {za, fl}});
+      t.push_back({bz, {za, fl}});
       t.push_back({box("oe"), {fl}});
       for (const char* fr : arming.at(input)) t.push_back({box(fr), {fl}});
     }

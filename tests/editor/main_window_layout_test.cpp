@@ -1,5 +1,5 @@
-// The main window looks like a tidy form: every design text fits its control, no two
-// controls of one container overlap, and nothing sticks out of its container.
+// The main window looks like a tidy form: every design text fits its control and no two
+// controls of one container overlap (the structure test checks that each lies inside it).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -96,24 +96,6 @@ TEST_F(MainWindowLayout, ControlsOfOneContainerDoNotOverlap) {
       EXPECT_TRUE(common.isEmpty() || common.width() <= 1 || common.height() <= 1)
           << a->objectName().toStdString() << " overlaps " << b->objectName().toStdString();
     }
-  }
-}
-
-TEST_F(MainWindowLayout, EveryControlLiesInsideItsContainer) {
-  for (QWidget* widget : controls()) {
-    QWidget* container = widget->parentWidget();
-    if (widget->objectName() == QStringLiteral("SSTab1") || widget->isWindow() ||
-        widget->objectName().startsWith(QStringLiteral("SSTab1.Tab(")) ||
-        widget == kv::frmMain().sbStatusBar())
-      continue;
-    // Every page of the tab control has the size of the shown one.
-    const QRect area = qobject_cast<QTabWidget*>(container->parentWidget()->parentWidget())
-                           ? kv::frmMain().SSTab1()->currentWidget()->rect()
-                           : container->rect();
-    EXPECT_TRUE(area.contains(widget->geometry()))
-        << widget->objectName().toStdString() << " sticks out of "
-        << container->objectName().toStdString() << ": " << widget->geometry().right() << ","
-        << widget->geometry().bottom() << " in " << area.width() << "x" << area.height();
   }
 }
 
