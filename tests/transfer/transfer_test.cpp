@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 
 #include "editor/main_window.h"
@@ -661,9 +663,17 @@ TEST_F(Transfer, TypedRowTextStaysOutOfALoadedList) {
   auto* scroll = kv::control<QScrollBar>("VScroll_rn");
   scroll->setValue(20);
   const auto list = vars().rn_nummer;
+  // The user types into a row and starts the load without leaving it (by a key).
+  kv::frmMain().show();
+  kv::frmMain().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&kv::frmMain()));
+  kv::frmMain().SSTab1()->setCurrentIndex(2);
   auto* row = kv::control<QLineEdit>("Txtr", 2);
+  row->setEnabled(true);
+  row->setFocus(Qt::TabFocusReason);
   row->setText("+49999");
   row->setModified(true);
+  ASSERT_TRUE(row->hasFocus());
   kv::eepv1_02_nach_console("v1-02i-23");
   EXPECT_EQ(vars().rn_nummer, list);
   EXPECT_EQ(text("Txtr", 2), list[2]);
