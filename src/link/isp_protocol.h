@@ -10,13 +10,13 @@ namespace kv::isp {
 inline constexpr char kIdentAnswer[] = "KVISP2.1";
 inline constexpr int kIdentAnswerLength = 8;
 
-inline constexpr char kCmdIdentify = 'w';      // sent twice
+inline constexpr char kCmdIdentify = 'w';          // sent twice
 inline constexpr char kCmdLeaveProgramming = 'q';  // sent five times
 inline constexpr char kCmdEnterProgramming = 'i';  // answer: echo "i" and 3 signature bytes
-inline constexpr char kCmdInstruction = 'c';   // followed by 4 instruction bytes, 5 answer bytes
+inline constexpr char kCmdInstruction = 'c';  // followed by 4 instruction bytes, 5 answer bytes
 
 // AVR serial-programming instructions (first byte).
-inline constexpr uint8_t kChipErase = 0xAC;       // AC 80 00 00
+inline constexpr uint8_t kChipErase = 0xAC;  // AC 80 00 00
 inline constexpr uint8_t kChipEraseByte2 = 0x80;
 inline constexpr uint8_t kReadFlashLow = 0x20;
 inline constexpr uint8_t kReadFlashHigh = 0x28;

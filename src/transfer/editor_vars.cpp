@@ -44,6 +44,8 @@ EditorVars& editor_vars() {
   return vars;
 }
 
-void reset_editor_vars() { editor_vars() = EditorVars{}; }
+void reset_editor_vars() {
+  editor_vars() = EditorVars{};
+}
 
 }  // namespace kv

@@ -42,8 +42,8 @@ constexpr int kPhoneListEntries = 53;
 
 struct EditorVars {
   // The 17 names of inputs, signals, station, outputs and switch states.
-  EdValue s_Txte1, s_Txte2, s_Txte3, s_Txtw1, s_Txtw2, s_Txtgp, s_Txte4, s_Txtti, s_Txtte,
-      s_Txtak, s_Txtvs, s_Txteq, s_TxtKORVELINE, s_Txta1, s_Txta2, s_TxtAUS, s_TxtAN;
+  EdValue s_Txte1, s_Txte2, s_Txte3, s_Txtw1, s_Txtw2, s_Txtgp, s_Txte4, s_Txtti, s_Txtte, s_Txtak,
+      s_Txtvs, s_Txteq, s_TxtKORVELINE, s_Txta1, s_Txta2, s_TxtAUS, s_TxtAN;
   // Direct commands, ring-count limits, e-mail address, S0 impulse resolutions.
   EdValue s_Txtdb1, s_Txtdb2, s_Txtdb3, s_Txtdbz, s_Txtdbz1, s_Txtea, s_Txtimp1, s_Txtimp2,
       s_Txtimp3;

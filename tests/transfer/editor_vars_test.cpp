@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "transfer/editor_vars.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,9 +15,10 @@ TEST(EdValue, ShowsAndReadsNumbersAndTexts) {
   struct Case {
     const char* text;
     std::optional<double> number;
-  } cases[] = {{"12", 12},       {" 12", 12},  {"-5", -5},        {"+7", 7},
-               {"1.5", 1.5},     {"12 ", 12},  {"", std::nullopt}, {"1a", std::nullopt},
-               {"abc", std::nullopt}, {"-", std::nullopt}, {"1 2", std::nullopt}};
+  } cases[] = {{"12", 12},          {" 12", 12},          {"-5", -5},
+               {"+7", 7},           {"1.5", 1.5},         {"12 ", 12},
+               {"", std::nullopt},  {"1a", std::nullopt}, {"abc", std::nullopt},
+               {"-", std::nullopt}, {"1 2", std::nullopt}};
   for (const auto& c : cases) {
     const kv::EdValue v(c.text);
     EXPECT_TRUE(v.is_text());

@@ -1,0 +1,104 @@
+// Flash programming: erase the chip, then load and write the code page by page, each page
+// confirmed by reading one of its bytes back.
+#include <QCoreApplication>
+
+#include "images/modbuffer.h"
+#include "link/isp_protocol.h"
+#include "link/modisp.h"
+#include "link/write_progress.h"
+#include "platform/serial.h"
+#include "platform/wait.h"
+#include "platform/window_port.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kPageWords = 64;
+constexpr int64_t kPageTimeoutMs = 2000;
+
+void handle_window_messages() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+uint8_t high_byte(int32_t address) {
+  return static_cast<uint8_t>((address >> 8) & 0xFF);
+}
+uint8_t low_byte(int32_t address) {
+  return static_cast<uint8_t>(address & 0xFF);
+}
+
+// The erase is the point of no return, so everything that could stop the programming
+// half-way is checked before it: there is code, it fits the processor's flash, and the
+// image holds all of it.
+bool image_fit_to_program() {
+  const auto& mb = modBuffer();
+  if (mb.romlen <= 0) return false;
+  if (mb.romlen > flash_size(modISP().cpu)) return false;
+  return static_cast<int64_t>(mb.rom.size()) >= mb.romlen;
+}
+
+}  // namespace
+
+int32_t romwrite() {
+  ModuleBusy busy;
+  if (!image_fit_to_program()) return 1;
+  const auto& mb = modBuffer();
+  auto& isp = modISP();
+  int32_t result = 0;
+  isp.tmin = 100;
+  isp.tmax = -100;
+
+  SendBytes(Bytes{isp::kCmdInstruction, isp::kChipErase, isp::kChipEraseByte2, 0, 0}, 5);
+  WaitMs(1000);
+  for (int k = 0; k < 5; ++k) ReadChar(1000);
+  WaitMs(1000);
+
+  const int32_t romlen = mb.romlen;
+  // The words that hold the code, bytes 0 .. romlen - 1; the byte after an odd length
+  // is not code and stays erased.
+  const int32_t last = (romlen - 1) / 2;
+  for (int32_t i = 0; i <= last; ++i) {
+    handle_window_messages();
+    show_write_progress("CBut_ROMtoKV", int64_t{i} * 200 / romlen);
+
+    const auto at = [&](int32_t index) -> uint8_t {
+      return index < romlen ? mb.rom[static_cast<size_t>(index)] : 0xFF;
+    };
+    const uint8_t lo = at(2 * i);
+    const uint8_t hi = at(2 * i + 1);
+    if (lo != 0xFF || hi != 0xFF) {
+      IspInstruction(isp::kLoadPageLow, high_byte(i), low_byte(i), lo);
+      IspInstruction(isp::kLoadPageHigh, high_byte(i), low_byte(i), hi);
+    }
+    if ((i + 1) % kPageWords != 0 && i != last) continue;
+
+    IspInstruction(isp::kWritePage, high_byte(i), low_byte(i), 0x00);
+    const int64_t deadline = tick_ms() + kPageTimeoutMs;
+    if (lo == 0xFF) {
+      // An erased byte reads 0xFF while the page is still being written: nothing to poll.
+      WaitMs(20);
+      continue;
+    }
+    WaitMs(1);
+    std::optional<uint8_t> read_back;
+    bool written = false;
+    do {
+      read_back = IspInstruction(isp::kReadFlashLow, high_byte(i), low_byte(i), 0xFF);
+      written = read_back == lo;
+    } while (!written && tick_ms() <= deadline);
+    if (written) {
+      WaitMs(20);
+      continue;
+    }
+    window().message_box("Timeout beim Flash -Programmieren, Adresse " + hex_text(2 * int64_t{i}) +
+                         "=" + (read_back ? hex_text(*read_back) : std::string{}) + "-->" +
+                         hex_text(lo));
+    result = 1;
+    break;
+  }
+  WaitMs(200);
+  return result;
+}
+
+}  // namespace kv

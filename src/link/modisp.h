@@ -1,0 +1,99 @@
+#pragma once
+// The programmer link: the search for the programmer box on COM1..COM14, the box's
+// identification and the module's processor, the send and receive routines, and the
+// module operations built on them (identity, programming mode, flash and EEPROM).
+//
+// Every byte travels as one character whose code is the byte value. An instruction
+// transaction is "c" and four AVR serial-programming bytes, answered by five characters
+// of which the fifth is the target's byte.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "images/modbuffer.h"
+
+namespace kv {
+
+constexpr int kComPortCount = 14;
+
+// The link's module-level values, one instance for the run.
+struct ModISP {
+  int32_t comport = 0;          // COM number of the box identified by the last search
+  std::optional<int16_t> comp;  // port found by init_isp's search; 0 or empty = none
+  int32_t cpu = 0;              // 32, 323 or 644
+  std::array<int32_t, kComPortCount + 1> portresult{};  // open error per COM number, 0 = opened
+  int32_t elapsed = 0;                                  // ms since the start of the current receive
+  int32_t tmin = 0, tmax = 0;  // smallest and largest elapsed since the last reset
+  int32_t pollcount = 0;       // poll passes of the last receive call
+  int32_t blink = 0;           // -1 or 0, toggled at every progress step of the writes
+  bool eep_valid = false;      // the image just read holds the end marker
+  std::string isp_timestamp;   // firmware time stamp from the module's flash
+
+  int32_t busy_depth = 0;  // module-busy guards alive
+  // How long the fatal receive time-out shows its message before the program ends.
+  // Only tests shorten it.
+  int32_t fatal_wait_ms = 5000;
+};
+
+ModISP& modISP();
+void reset_modISP();
+
+// Set while a link operation runs. Waits above 10 ms and the flash write handle window
+// messages; a handler that runs meanwhile must not start another module or file command,
+// and closing the window or the inactivity end must wait until the operation is over.
+class ModuleBusy {
+ public:
+  ModuleBusy();
+  ~ModuleBusy();
+  ModuleBusy(const ModuleBusy&) = delete;
+  ModuleBusy& operator=(const ModuleBusy&) = delete;
+};
+bool module_busy();
+
+// Size of the module's EEPROM and flash in bytes, by processor (0 when none is known).
+int32_t eeprom_size(int32_t cpu);
+int32_t flash_size(int32_t cpu);
+
+// Port search: the COM number of the identified box, 0 when no port passed.
+int16_t OpenComPort();
+
+// Sends bytes 0 .. count - 1 after discarding what is waiting in both directions; returns
+// without sending when the port is not open.
+void SendBytes(const Bytes& bytes, int32_t count);
+// One received character, "-1" after the time-out, "" at once when the port is not open.
+// A time-out after the box was identified ends the program.
+std::string ReadChar(int32_t timeout);
+// The first burst of characters that arrives, "" when none arrives in time.
+std::string ReadAnswer(int32_t timeout);
+
+// One instruction transaction: the target's answer byte, empty when the fifth answer
+// character did not come as exactly one character.
+std::optional<uint8_t> IspInstruction(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
+
+// Makes sure a box is known and reads the module's identity; 1 when a box is known.
+int32_t init_isp();
+// Takes the module out of programming mode; 1 when the port buffers could not be discarded.
+int32_t QuitProgramming();
+// Reads the flash words firstWord .. firstWord + nWords - 1, low byte first, keeping the
+// bytes above 32 as characters.
+std::string ReadRomString(int32_t firstWord, int32_t nWords);
+// Reads the calibration block into romcalib and the version from it into versionrom.
+void romread();
+
+// Erases the chip and programs the code part of rom; 0 on success, 1 after a page
+// time-out or when the image is not fit to program (then nothing is erased).
+int32_t romwrite();
+
+// The EEPROM transfer length: 1023 or 2047, never past the module's own EEPROM.
+int32_t eeprom_transfer_last();
+void EEPread();
+int32_t EEPwrite();                    // 1 when every byte was confirmed, 0 after a time-out
+int32_t EEPreadByte(int32_t address);  // 0 also when no proper answer came
+int32_t EEPwriteByte(std::optional<int32_t> address, uint8_t value);  // 1 confirmed, 0 not
+
+// Lets the address maps read module bytes live with EEPreadByte (the map of build 8 checks
+// the module's second PIN word). The port search installs it; start-up may do so earlier.
+void install_live_eeprom_reader();
+
+}  // namespace kv

@@ -1,0 +1,178 @@
+// The link through the serial port against the virtual programmer box: the port search,
+// whole memories moved and compared with what the box holds, and the box's faults.
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+
+#include "images/eeprom_map.h"
+#include "images/modbuffer.h"
+#include "images/module_values.h"
+#include "link/modisp.h"
+#include "platform/serial.h"
+#include "platform/settings.h"
+#include "support/box_launcher.h"
+#include "support/test_env.h"
+
+namespace {
+
+using kvtest::BoxConfig;
+using kvtest::BoxLauncher;
+
+class LinkBox : public kvtest::KvTest {
+ protected:
+  void SetUp() override {
+    KvTest::SetUp();
+    kv::reset_modISP();
+    kv::reset_pee();
+    kv::modISP().fatal_wait_ms = 50;
+    kv::set_mscomm(nullptr);
+  }
+  void TearDown() override {
+    kv::mscomm().close();
+    kv::reset_live_eeprom_reader();
+    KvTest::TearDown();
+  }
+
+  // Starts a box on COM1 and finds it with the port search.
+  std::unique_ptr<BoxLauncher> found_box(BoxConfig config) {
+    auto box = std::make_unique<BoxLauncher>(std::move(config));
+    EXPECT_TRUE(box->start()) << box->error();
+    EXPECT_EQ(kv::OpenComPort(), 1);
+    return box;
+  }
+};
+
+std::vector<uint8_t> pattern(size_t n, int seed) {
+  std::vector<uint8_t> bytes(n);
+  uint32_t x = static_cast<uint32_t>(seed) * 2654435761U + 1;
+  for (auto& b : bytes) {
+    x = x * 1103515245U + 12345U;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  return bytes;
+}
+
+TEST_F(LinkBox, SearchFindsTheBoxBehindPortsThatCannotBeOpened) {
+  BoxLauncher box({.cpu = 323, .com = 3, .pace = true});
+  ASSERT_TRUE(box.start()) << box.error();
+  // COM1 names a device that does not exist, COM2 a plain file.
+  write_file("not-a-port", {1, 2, 3});
+  kv::SaveSetting("Ports", "COM2", path("not-a-port"));
+
+  EXPECT_EQ(kv::OpenComPort(), 3);
+  const auto& isp = kv::modISP();
+  EXPECT_EQ(isp.portresult[1], kv::kComErrNoSuchPort);
+  EXPECT_EQ(isp.portresult[2], kv::kComErrSettingsRefused);
+  EXPECT_EQ(isp.portresult[3], 0);
+  EXPECT_EQ(isp.cpu, 323);
+  EXPECT_EQ(kv::modBuffer().romcalibstart, 40);
+  EXPECT_TRUE(kv::module_values().eep_erased.value());  // an erased EEPROM
+  EXPECT_TRUE(window_.lamp(kv::Lamp::Module));
+  EXPECT_TRUE(window_.message_boxes.empty());
+}
+
+TEST_F(LinkBox, IdentificationFaults) {
+  struct Case {
+    std::vector<std::string> args;
+    int found;
+    size_t message_boxes;
+  } cases[] = {
+      {{"--no-ident"}, 1, 0},
+      {{"--wrong-ident", "once"}, 1, 0},
+      {{"--wrong-ident", "always"}, 0, 1},
+      {{"--signature", "1E9402"}, 0, 0},
+      {{"--no-echo"}, 0, 0},
+      {{"--silent"}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    window_.message_boxes.clear();
+    BoxLauncher box({.args = c.args});
+    ASSERT_TRUE(box.start()) << box.error();
+    EXPECT_EQ(kv::OpenComPort(), c.found);
+    EXPECT_EQ(window_.message_boxes.size(), c.message_boxes);
+    if (c.message_boxes == 1) {
+      EXPECT_EQ(window_.message_boxes[0], "PC-Programmer gelesen:WRONGBOX, erwartet:KVISP2.1");
+    }
+  }
+  EXPECT_TRUE(ends_.empty());
+}
+
+TEST_F(LinkBox, WholeEepromReadAndWrittenBack) {
+  auto image = pattern(2048, 1);
+  image[2040] = 0xCD;
+  image[2041] = 0xAB;
+  auto box = found_box({.cpu = 644, .eeprom = image});
+  kv::pee().pee_endmarke = 2040;
+  kv::module_values().ispi = "1234";
+
+  kv::EEPread();
+  auto& mb = kv::modBuffer();
+  EXPECT_EQ(mb.eeplen, 2047);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), mb.eep.begin()));
+  EXPECT_TRUE(kv::modISP().eep_valid);
+
+  const auto changed = pattern(2048, 2);
+  std::copy(changed.begin(), changed.end(), mb.eep.begin());
+  EXPECT_EQ(kv::EEPwrite(), 1);
+  ASSERT_TRUE(box->stop()) << box->error();
+  const auto held = box->eeprom();
+  ASSERT_EQ(held.size(), 2048U);
+  EXPECT_EQ(held[0], image[0]);
+  EXPECT_EQ(held[2047], image[2047]);
+  EXPECT_TRUE(std::equal(held.begin() + 1, held.begin() + 2047, changed.begin() + 1));
+  EXPECT_TRUE(window_.message_boxes.empty());
+}
+
+TEST_F(LinkBox, FlashProgrammingLeavesTheImageInTheModule) {
+  auto box = found_box({.cpu = 32, .flash = pattern(32 * 1024, 3)});
+  auto& mb = kv::modBuffer();
+  mb.rom = pattern(8 * 1024 + 20, 4);
+  mb.romlen = 8 * 1024 + 1;
+  std::fill(mb.rom.begin() + 1000, mb.rom.begin() + 1400, 0xFF);  // erased words are skipped
+  EXPECT_EQ(kv::romwrite(), 0);
+  ASSERT_TRUE(box->stop()) << box->error();
+  const auto held = box->flash();
+  ASSERT_EQ(held.size(), 32U * 1024);
+  EXPECT_TRUE(std::equal(mb.rom.begin(), mb.rom.begin() + mb.romlen, held.begin()));
+  EXPECT_TRUE(
+      std::all_of(held.begin() + mb.romlen, held.end(), [](uint8_t b) { return b == 0xFF; }));
+  EXPECT_TRUE(window_.message_boxes.empty());
+}
+
+TEST_F(LinkBox, ByteThatNeverSticksAndPageThatNeverCompletes) {
+  auto box = found_box({.cpu = 32,
+                        .eeprom = std::vector<uint8_t>(1024, 0x00),
+                        .args = {"--stuck-eeprom", "0x10", "--stuck-flash", "200"}});
+  auto& mb = kv::modBuffer();
+  mb.eep.fill(0x5A);
+  EXPECT_EQ(kv::EEPwrite(), 0);
+  ASSERT_EQ(window_.message_boxes.size(), 1U);
+  EXPECT_EQ(window_.message_boxes[0], "Timeout beim EEprom -Programmieren, Adresse 10=0-->5A");
+
+  mb.rom = pattern(1024, 5);
+  mb.romlen = 1024;
+  mb.rom[2 * 255] = 0x3C;  // low byte of the last word of the page that holds word 200
+  EXPECT_EQ(kv::romwrite(), 1);
+  ASSERT_EQ(window_.message_boxes.size(), 2U);
+  EXPECT_EQ(window_.message_boxes[1], "Timeout beim Flash -Programmieren, Adresse 1FE=FF-->3C");
+  ASSERT_TRUE(box->stop()) << box->error();
+  const auto held = box->flash();
+  // The pages before the stuck one are programmed, the ones after it never sent.
+  EXPECT_TRUE(std::equal(mb.rom.begin(), mb.rom.begin() + 384, held.begin()));
+  EXPECT_TRUE(std::all_of(held.begin() + 384, held.end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
+TEST_F(LinkBox, DroppedAnswerAfterIdentificationEndsTheProgram) {
+  // The port search reads EEPROM byte 1 with the first instruction.
+  auto box = found_box({.cpu = 32, .args = {"--drop-after", "2"}});
+  EXPECT_EQ(kv::EEPreadByte(2), 0xFF);
+  EXPECT_THROW(kv::EEPreadByte(3), kvtest::ProgramEnded);
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_EQ(window_.captions["LblTime"], "1.1.157: skipped");
+  ASSERT_EQ(window_.messages.size(), 1U);
+  EXPECT_FALSE(window_.messages[0].modal);
+  EXPECT_EQ(sounds_.back(), "error.wav");
+}
+
+}  // namespace
