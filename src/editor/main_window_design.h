@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/control_table.h"
+#include "texts/msg_strings.h"
 
 namespace kv {
 
@@ -20,9 +21,6 @@ inline constexpr const char* kTabCaptions[4] = {"binäre Eingangssignale", "anal
 
 // objectName of the page of tab 0 to 3: "SSTab1.Tab(0)" ...
 QString tab_page_name(int tab);
-
-// The maker's web address: the design caption of the window and the status bar's text.
-inline constexpr const char* kMakerWebAddress = "www.korveline.de";
 
 // The controls of the Programmer tab (tab 3) and of the three editor tabs (0 to 2).
 std::vector<ControlDef> programmer_tab_design();

@@ -5,6 +5,10 @@
 
 namespace kv {
 
+// The maker's web address: the window's design caption, the status bar, and the messages
+// that send the user to the maker's site for the newest program and code files.
+inline constexpr const char* kMakerWebAddress = "www.korveline.de";
+
 struct MsgStrings {
   std::string title;  // the main window's design caption, saved by the text procedures
   std::string msg_an_com = " an COM";
@@ -15,7 +19,7 @@ struct MsgStrings {
   std::string msg_codeupdate_noetig;
   std::string msg_sms_fehler;
   // The address of the maker's web site where the newest program and code files are.
-  std::string web_site = "www.korveline.de";
+  std::string web_site = kMakerWebAddress;
 };
 
 MsgStrings& msg();
