@@ -254,9 +254,11 @@ int main(int argc, char* argv[]) {
 
   const auto program_bytes = [&] { return port.sent + port.received; };
   struct Row {
-    const char* name;
+    std::string name;
     Run program, minimal;
   };
+  const std::string eeprom_kb = std::to_string((last + 1) / 1024) + " KB";
+  const std::string flash_kb = std::to_string(romlen / 1024) + " KB";
   std::vector<Row> rows;
 
   const auto with_minimal = [&](const std::function<void(MinimalClient&)>& work, double waits) {
@@ -273,13 +275,13 @@ int main(int argc, char* argv[]) {
   };
 
   std::fprintf(stderr, "EEPROM read ...\n");
-  Row read{"EEPROM read 2 KB", {}, {}};
+  Row read{"EEPROM read " + eeprom_kb, {}, {}};
   read.program = measure([] { kv::EEPread(); }, program_bytes, 0);
   read.minimal = with_minimal([&](MinimalClient& c) { minimal_eeprom_read(c, last); }, 0);
   rows.push_back(read);
 
   std::fprintf(stderr, "EEPROM write ...\n");
-  Row write{"EEPROM write 2 KB", {}, {}};
+  Row write{"EEPROM write " + eeprom_kb, {}, {}};
   std::copy(eeprom_new.begin(), eeprom_new.end(), mb.eep.begin());
   write.program = measure([] { kv::EEPwrite(); }, program_bytes, write_waits);
   write.minimal = with_minimal([&](MinimalClient& c) { minimal_eeprom_write(c, eeprom_new, last); },
@@ -287,7 +289,7 @@ int main(int argc, char* argv[]) {
   rows.push_back(write);
 
   std::fprintf(stderr, "flash programming ...\n");
-  Row flash{"Flash write 32 KB", {}, {}};
+  Row flash{"Flash programming " + flash_kb, {}, {}};
   mb.rom = rom;
   mb.romlen = romlen;
   flash.program = measure([] { kv::romwrite(); }, program_bytes, flash_waits);
@@ -309,9 +311,9 @@ int main(int argc, char* argv[]) {
     const double mf = r.minimal.wall / r.minimal.floor;
     const double cpu_share = r.program.cpu / r.program.wall;
     goals = goals && pm <= 1.05 && mf <= 1.10 && cpu_share < 0.1;
-    std::printf("| %s | %.2f | %.2f | %.2f | %.3f | %.3f | %.2f (%.1f%%) | %.2f |\n", r.name,
-                r.program.wall, r.minimal.wall, r.minimal.floor, pm, mf, r.program.cpu,
-                100.0 * cpu_share, r.minimal.cpu);
+    std::printf("| %s | %.2f | %.2f | %.2f | %.3f | %.3f | %.2f (%.1f%%) | %.2f |\n",
+                r.name.c_str(), r.program.wall, r.minimal.wall, r.minimal.floor, pm, mf,
+                r.program.cpu, 100.0 * cpu_share, r.minimal.cpu);
   }
   std::printf(
       "\nGoals (program within 1.05 of the minimal client, minimal client within 1.10 of "
