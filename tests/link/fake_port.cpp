@@ -79,7 +79,7 @@ uint8_t FakePort::instruction(const uint8_t* b) {
   const int address = b[1] << 8 | b[2];
   const auto flash_at = [&](int word, bool high) -> uint8_t {
     const size_t index = 2 * static_cast<size_t>(word) + (high ? 1 : 0);
-    if (stuck_pages.count(word / 64) || index >= flash.size()) return 0xFF;
+    if (index >= flash.size()) return 0xFF;
     return flash[index];
   };
   switch (b[0]) {

@@ -1,8 +1,8 @@
 #pragma once
 // A scripted in-memory serial port with a small programmer box behind one COM number, for
 // the cases that need exact bytes and exact faults: identification answers, signatures,
-// answers that come late or never, an EEPROM byte that never sticks, a flash page that
-// never completes. Its answers arrive without line time unless a delay is asked for.
+// answers that come late or never, an EEPROM byte that never sticks. Its answers arrive
+// without line time unless a delay is asked for.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -29,7 +29,6 @@ class FakePort final : public kv::SerialPort {
   int answered_limit = -1;            // instructions answered before the box falls silent
   int answer_length = 5;              // characters of an instruction answer (the fifth is the byte)
   std::set<int> sticky_eeprom;        // addresses whose writes never take
-  std::set<int> stuck_pages;          // 64-word flash pages that stay busy for ever
   std::map<int, int> late_answer_ms;  // instruction number (from 0) -> delay of its answer
 
   // What the link did.

@@ -10,6 +10,7 @@
 #include "link/modisp.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
+#include "platform/wait.h"
 #include "support/box_launcher.h"
 #include "support/test_env.h"
 
@@ -167,12 +168,17 @@ TEST_F(LinkBox, DroppedAnswerAfterIdentificationEndsTheProgram) {
   // The port search reads EEPROM byte 1 with the first instruction.
   auto box = found_box({.cpu = 32, .args = {"--drop-after", "2"}});
   EXPECT_EQ(kv::EEPreadByte(2), 0xFF);
+  const auto start = kv::tick_ms();
   EXPECT_THROW(kv::EEPreadByte(3), kvtest::ProgramEnded);
+  EXPECT_GE(kv::tick_ms() - start, 1000 + 50);  // the answer's time-out, then the message's wait
   EXPECT_EQ(ends_, std::vector<int>{0});
   EXPECT_EQ(window_.captions["LblTime"], "1.1.157: skipped");
   ASSERT_EQ(window_.messages.size(), 1U);
+  EXPECT_EQ(window_.messages[0].text,
+            "RxD timeout, please chose slow-programming mode and try again...");
   EXPECT_FALSE(window_.messages[0].modal);
-  EXPECT_EQ(sounds_.back(), "error.wav");
+  EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+  EXPECT_FALSE(kv::module_busy());
 }
 
 }  // namespace

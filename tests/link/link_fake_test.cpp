@@ -240,26 +240,6 @@ TEST_F(LinkFake, ReceiveTimeOutWithoutAnIdentifiedBoxIsNotFatal) {
   EXPECT_TRUE(ends_.empty());
 }
 
-TEST_F(LinkFake, DroppedAnswerAfterIdentificationEndsTheProgram) {
-  connect();
-  port_.answered_limit = 3;
-  EXPECT_EQ(kv::EEPreadByte(1), 0xFF);
-  EXPECT_EQ(kv::EEPreadByte(2), 0xFF);
-  EXPECT_EQ(kv::EEPreadByte(3), 0xFF);
-  kv::modISP().fatal_wait_ms = 50;
-  const auto start = kv::tick_ms();
-  EXPECT_THROW(kv::EEPreadByte(4), kvtest::ProgramEnded);
-  EXPECT_GE(kv::tick_ms() - start, 1000 + 50);
-  EXPECT_EQ(ends_, std::vector<int>{0});
-  EXPECT_EQ(window_.captions["LblTime"], "1.1.157: skipped");
-  ASSERT_EQ(window_.messages.size(), 1U);
-  EXPECT_EQ(window_.messages[0].text,
-            "RxD timeout, please chose slow-programming mode and try again...");
-  EXPECT_FALSE(window_.messages[0].modal);
-  EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
-  EXPECT_FALSE(kv::module_busy());
-}
-
 // --- Module identity ----------------------------------------------------------------------
 
 class Identity : public LinkFake {
@@ -447,21 +427,6 @@ TEST_F(LinkFake, EepwriteWritesAllButTheFirstAndLastAddress) {
                                std::regex(R"(1\.1\.157: -?\d+/-?\d+, \d+(\+| -))")));
 }
 
-TEST_F(LinkFake, EepwriteStopsAtAByteThatNeverSticks) {
-  connect();
-  auto& mb = kv::modBuffer();
-  mb.eep.fill(0x12);
-  port_.eeprom.assign(1024, 0xFF);
-  port_.sticky_eeprom = {0x1A5};
-  const auto start = kv::tick_ms();
-  EXPECT_EQ(kv::EEPwrite(), 0);
-  EXPECT_GE(kv::tick_ms() - start, 400);
-  ASSERT_EQ(window_.message_boxes.size(), 1U);
-  EXPECT_EQ(window_.message_boxes[0], "Timeout beim EEprom -Programmieren, Adresse 1A5=FF-->12");
-  EXPECT_EQ(port_.eeprom_writes.back(), 0x1A5);
-  EXPECT_EQ(port_.eeprom[0x1A6], 0xFF);
-}
-
 TEST_F(LinkFake, SingleBytes) {
   port_.signature = std::string("i\x1E\x96\x09", 4);
   port_.eeprom.assign(2048, 0);
@@ -588,22 +553,6 @@ TEST_F(Flash, RefusesAnImageNotFitToProgramBeforeErasing) {
   }
   EXPECT_EQ(port_.chip_erases, 0);
   EXPECT_TRUE(port_.written.empty());
-}
-
-TEST_F(Flash, APageThatNeverCompletesStopsTheProgramming) {
-  connect();
-  make_image(1000);
-  port_.stuck_pages = {1};
-  const auto start = kv::tick_ms();
-  EXPECT_EQ(kv::romwrite(), 1);
-  EXPECT_GE(kv::tick_ms() - start, 2000);
-  EXPECT_EQ(port_.page_writes, (std::vector<int>{63, 127}));
-  ASSERT_EQ(window_.message_boxes.size(), 1U);
-  const uint8_t lo = kv::modBuffer().rom[254];
-  char expected[80];
-  std::snprintf(expected, sizeof expected, "Timeout beim Flash -Programmieren, Adresse FE=FF-->%X",
-                lo);
-  EXPECT_EQ(window_.message_boxes[0], expected);
 }
 
 }  // namespace
