@@ -55,9 +55,16 @@ double Val(const std::string& text) {
   return sign * value;
 }
 
-std::string Str(int64_t value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+namespace {
+// The sign place is put in front with insert: GCC 12 at -O3 warns falsely about
+// " " + std::string.
+std::string with_sign_place(std::string text, bool negative) {
+  if (!negative) text.insert(text.begin(), ' ');
+  return text;
 }
+}  // namespace
+
+std::string Str(int64_t value) { return with_sign_place(std::to_string(value), value < 0); }
 
 std::string Str(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
@@ -67,7 +74,7 @@ std::string Str(double value) {
   std::string text = buffer;
   if (text.rfind("0.", 0) == 0) text.erase(0, 1);
   if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-  return value < 0 ? text : " " + text;
+  return with_sign_place(std::move(text), value < 0);
 }
 
 std::string Mid(const std::string& text, int64_t start, int64_t len) {

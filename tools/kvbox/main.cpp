@@ -184,9 +184,9 @@ class Box {
     while (!stop_) {
       auto now = Clock::now();
       while (!stop_ && !received_.empty() && received_.front().due <= now) {
-        const uint8_t byte = received_.front().byte;
+        const Received in = received_.front();
         received_.pop_front();
-        handle(protocol_.feed(byte, Clock::now()));
+        handle(protocol_.feed(in.byte, Clock::now()), in.due);
         now = Clock::now();
         last_activity_ = now;
       }
@@ -214,10 +214,11 @@ class Box {
     Clock::time_point due;  // when the byte has come in whole at the line's rate
   };
 
-  void handle(const Reply& reply) {
+  // line_time: when the byte that completed the command had come in whole.
+  void handle(const Reply& reply, Clock::time_point line_time = Clock::now()) {
     log(reply.log);
     if (reply.memory_written) dirty_ = true;
-    if (!reply.answer.empty()) send(reply.answer, reply.delay);
+    if (!reply.answer.empty()) send(reply.answer, reply.delay, line_time);
   }
 
   void on_signals() {
@@ -277,15 +278,16 @@ class Box {
     }
   }
 
-  void send(const std::string& bytes, Clock::duration delay) {
-    auto t = Clock::now() + delay;
-    if (delay > Clock::duration::zero() && !sleep_until(t)) return;
+  void send(const std::string& bytes, Clock::duration delay, Clock::time_point line_time) {
     if (!o_.pace) {
+      if (delay > Clock::duration::zero() && !sleep_until(Clock::now() + delay)) return;
       write_line(bytes.data(), bytes.size());
       return;
     }
-    // Each byte leaves the box when it would have arrived whole at 38400 baud.
-    tx_clock_ = std::max(tx_clock_, Clock::now());
+    // Each byte leaves the box when it would have arrived whole at 38400 baud. A real box
+    // starts its answer as soon as the command's last byte is in, so the answer is timed
+    // from the line, not from when this process happened to wake up.
+    tx_clock_ = std::max(tx_clock_, line_time + delay);
     for (const char c : bytes) {
       tx_clock_ += kByteTime;
       if (!sleep_until(tx_clock_)) return;
