@@ -200,7 +200,8 @@ class Box {
       };
       if (!received_.empty()) earliest(received_.front().due);
       if (const auto d = protocol_.deadline()) earliest(*d);
-      if (dirty_) earliest(last_activity_ + kSaveAfterIdle);
+      // The save waits for a quiet line; while bytes are still coming in it is not due.
+      if (dirty_ && received_.empty()) earliest(last_activity_ + kSaveAfterIdle);
       wait_for_line(wake);
     }
     const bool saved = save();
