@@ -72,6 +72,35 @@ TEST_F(LinkBox, SearchFindsTheBoxBehindPortsThatCannotBeOpened) {
   EXPECT_TRUE(window_.message_boxes.empty());
 }
 
+TEST_F(LinkBox, SignaturesChooseTheProcessorAndByteOneTheErasedFlag) {
+  struct Case {
+    int box_cpu;
+    std::vector<std::string> args;
+    uint8_t byte1;
+    int cpu, romcalibstart;
+    bool erased;
+  } cases[] = {
+      {32, {}, 0x12, 32, 42, false},
+      {323, {}, 0xFF, 323, 40, true},
+      {644, {}, 0x00, 644, 56, false},
+      {32, {"--signature", "1E950F"}, 0xFF, 32, 42, true},
+      {644, {"--signature", "1E9609"}, 0x01, 644, 56, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box_cpu);
+    std::vector<uint8_t> eeprom(c.box_cpu == 644 ? 2048 : 1024, 0x55);
+    eeprom[1] = c.byte1;
+    kv::module_values().eep_erased.reset();
+    auto box = found_box({.cpu = c.box_cpu, .eeprom = eeprom, .args = c.args});
+    EXPECT_EQ(kv::modISP().cpu, c.cpu);
+    EXPECT_EQ(kv::modBuffer().romcalibstart, c.romcalibstart);
+    EXPECT_EQ(kv::modBuffer().romcaliblen, 66);
+    EXPECT_EQ(kv::module_values().eep_erased, c.erased);
+    EXPECT_TRUE(window_.lamp(kv::Lamp::Module));
+    kv::mscomm().close();
+  }
+}
+
 TEST_F(LinkBox, IdentificationFaults) {
   struct Case {
     std::vector<std::string> args;
