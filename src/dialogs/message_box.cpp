@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "dialogs/scripted_answers.h"
+#include "platform/program.h"
 
 namespace kv {
 namespace {
@@ -77,7 +78,7 @@ MessageBoxAnswer MsgBox(const QString& text, const QString& title, MessageBoxBut
   script.shown_boxes.push_back(text);
 
   KvMessageBox box(buttons, owner);
-  box.setWindowTitle(title.isEmpty() ? QStringLiteral("KV-Programmer") : title);
+  box.setWindowTitle(title.isEmpty() ? QString::fromUtf8(kProgramName) : title);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
   box.setIcon(QMessageBox::NoIcon);

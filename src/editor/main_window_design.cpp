@@ -14,103 +14,20 @@ const std::string kTab1 = "SSTab1.Tab(1)";
 const std::string kTab2 = "SSTab1.Tab(2)";
 const std::string kTab3 = "SSTab1.Tab(3)";
 std::string frame19(int index) {
-  return "Frame19(" + std::to_string(index) + ")";
+  return control_name("Frame19", index).toStdString();
 }
 
-// Compact constructors for the rows of the tables below.
+using namespace rows;
+
 ControlDef frame(int index, const std::string& container, int left, int top, int width,
                  int height) {
-  ControlDef d;
-  d.kind = Kind::Frame;
-  d.name = "Frame19";
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.height = height;
-  return d;
-}
-
-ControlDef label(const std::string& name, int index, const std::string& container, int left,
-                 int top, int width, int height, const std::string& caption,
-                 const std::string& tooltip = {}, unsigned style = kPlain) {
-  ControlDef d;
-  d.kind = Kind::Label;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.height = height;
-  d.caption = caption;
-  d.tooltip = tooltip;
-  d.style = style;
-  return d;
-}
-
-ControlDef text_box(const std::string& name, int index, const std::string& container, int left,
-                    int top, int width, int max_chars, const std::string& tooltip,
-                    const std::string& text = {}) {
-  ControlDef d;
-  d.kind = Kind::TextBox;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.max_chars = max_chars;
-  d.tooltip = tooltip;
-  d.caption = text;
-  return d;
-}
-
-ControlDef check_box(const std::string& name, int index, const std::string& container, int left,
-                     int top, const std::string& tooltip = {}) {
-  ControlDef d;
-  d.kind = Kind::CheckBox;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.tooltip = tooltip;
-  return d;
-}
-
-ControlDef button(const std::string& name, int index, const std::string& container, int left,
-                  int top, int width, int height, const std::string& caption,
-                  const std::string& tooltip) {
-  ControlDef d;
-  d.kind = Kind::Button;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.height = height;
-  d.caption = caption;
-  d.tooltip = tooltip;
-  return d;
+  return place(Kind::Frame, "Frame19", index, container, left, top, width, height);
 }
 
 ControlDef lamp(const std::string& name, int top, bool lit) {
-  ControlDef d;
-  d.kind = Kind::Lamp;
-  d.name = name;
-  d.container = frame19(13);
-  d.left = 120;
-  d.top = top;
+  ControlDef d = place(Kind::Lamp, name, -1, frame19(13), 120, top);
   d.value = lit ? 1 : 0;
   d.visible = !lit;  // the unlit lamp shows at design
-  return d;
-}
-
-ControlDef disabled(ControlDef d) {
-  d.enabled = false;
   return d;
 }
 
@@ -765,7 +682,7 @@ void counters_frame(std::vector<ControlDef>& d) {
 }  // namespace
 
 QString tab_page_name(int tab) {
-  return QStringLiteral("SSTab1.Tab(%1)").arg(tab);
+  return control_name("SSTab1.Tab", tab);
 }
 
 std::vector<ControlDef> programmer_tab_design() {

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <memory>
 
+#include "platform/program.h"
+
 namespace kv {
 namespace {
 std::string& override_file() {
@@ -16,8 +18,8 @@ std::unique_ptr<QSettings> open_store() {
     return std::make_unique<QSettings>(QString::fromStdString(override_file()),
                                        QSettings::IniFormat);
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                     QStringLiteral("KV-Programmer"),
-                                     QStringLiteral("KV-Programmer"));
+                                     QString::fromUtf8(kProgramName),
+                                     QString::fromUtf8(kProgramName));
 }
 
 QString key_of(const std::string& section, const std::string& key) {
@@ -39,15 +41,21 @@ void SaveSetting(const std::string& section, const std::string& key, const std::
   store->sync();
 }
 
-void set_settings_file(std::string path) { override_file() = std::move(path); }
+void set_settings_file(std::string path) {
+  override_file() = std::move(path);
+}
 
-std::string settings_file() { return open_store()->fileName().toStdString(); }
+std::string settings_file() {
+  return open_store()->fileName().toStdString();
+}
 
 SettingsValues& settings_values() {
   static SettingsValues values;
   return values;
 }
 
-void reset_settings_values() { settings_values() = SettingsValues{}; }
+void reset_settings_values() {
+  settings_values() = SettingsValues{};
+}
 
 }  // namespace kv

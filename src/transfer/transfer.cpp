@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "editor/editor_vars.h"
 #include "files/code_file.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
@@ -11,7 +12,6 @@
 #include "images/version_selection.h"
 #include "platform/vb.h"
 #include "transfer/editor_controls.h"
-#include "transfer/editor_vars.h"
 #include "transfer/eep_fields.h"
 
 namespace kv {

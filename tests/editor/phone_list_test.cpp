@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/editor_vars.h"
 #include "editor_fixture.h"
-#include "transfer/editor_vars.h"
 
 namespace {
 

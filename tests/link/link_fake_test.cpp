@@ -10,10 +10,10 @@
 #include "images/module_values.h"
 #include "link/fake_port.h"
 #include "link/modisp.h"
+#include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/wait.h"
 #include "support/test_env.h"
-#include "texts/msg_strings.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <QFile>
 
 #include "dialogs/scripted_answers.h"
+#include "editor/editor_vars.h"
 #include "editor/main_window.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
-#include "texts/msg_strings.h"
-#include "transfer/editor_vars.h"
 #include "platform/end_program.h"
 #include "platform/folders.h"
+#include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 
