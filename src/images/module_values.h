@@ -7,7 +7,15 @@
 
 namespace kv {
 
-constexpr const char* kDefaultPin = "7261";  // stands in for a missing or invalid SIM PIN
+// The default SIM PIN stands in for a missing or invalid SIM PIN everywhere. It is the PIN
+// that new SIM cards are set to before they go into a module, so it is a setting (section
+// "Startup") rather than a constant of the program; this is its default.
+constexpr const char* kDefaultPinSetting = "7261";
+constexpr const char* kDefaultPinKey = "spi_default";
+
+// The default SIM PIN: the setting, as four digits; the built-in default when the setting
+// holds no number from 0 to 9999. The one place that reads it.
+std::string default_pin();
 
 struct ModuleValues {
   std::string ispi;              // SIM PIN as decimal text, valid from 0 to below 10000
