@@ -251,6 +251,10 @@ void set_mscomm(SerialPort* port) {
   serial_values().replacement = port;
 }
 
+void reset_mscomm() {
+  serial_values() = SerialValues{};
+}
+
 std::unique_ptr<SerialPort> make_qt_serial_port() {
   return std::make_unique<QtSerialPort>();
 }
