@@ -119,8 +119,7 @@ FrmSplash::FrmSplash() {
 
   connect(CB_ok, &QPushButton::clicked, this, [this] { CB_ok_Click(); });
   connect(CB_Info, &QPushButton::clicked, this, [this] { CB_Info_Click(); });
-  connect(CB_slow_programming, &QCheckBox::toggled, this,
-          [this] { CB_slow_programming_Click(); });
+  connect(CB_slow_programming, &QCheckBox::toggled, this, [this] { CB_slow_programming_Click(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
 
   Form_Load();

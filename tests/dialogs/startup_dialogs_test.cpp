@@ -44,9 +44,30 @@ TEST_F(StartupDialogs, StoredSettingsAreTakenTheWayTheStartDialogLoadsThem) {
   };
   const std::vector<Case> cases = {
       {{}, true, true, false, "10", 600, "+49", "+49"},  // a first run
-      {{{"lang", "0"}, {"speaker", "0"}, {"slow", "1"}}, false, false, true, "10", 600, "+49", "+49"},
-      {{{"lang", "7"}, {"speaker", "x"}, {"slow", "2"}}, true, true, false, "10", 600, "+49", "+49"},
-      {{{"number", "01715551234"}, {"totmon", "1"}}, true, true, false, "2", 120, "+491715551234", "+49"},
+      {{{"lang", "0"}, {"speaker", "0"}, {"slow", "1"}},
+       false,
+       false,
+       true,
+       "10",
+       600,
+       "+49",
+       "+49"},
+      {{{"lang", "7"}, {"speaker", "x"}, {"slow", "2"}},
+       true,
+       true,
+       false,
+       "10",
+       600,
+       "+49",
+       "+49"},
+      {{{"number", "01715551234"}, {"totmon", "1"}},
+       true,
+       true,
+       false,
+       "2",
+       120,
+       "+491715551234",
+       "+49"},
       {{{"number", "+43664123"}, {"totmon", "0"}}, true, true, false, "0", 0, "+43664123", "+43"},
       {{{"totmon", "60"}}, true, true, false, "10", 600, "+49", "+49"},
       {{{"totmon", "-5"}}, true, true, false, "10", 600, "+49", "+49"},
@@ -99,7 +120,8 @@ TEST_F(StartupDialogs, MinutesRuleRunsOnEveryChangeAndOkStoresTheSettings) {
 TEST_F(StartupDialogs, ValueWindowAnswers) {
   const std::vector<std::pair<std::string, std::string>> serials = {
       {"15042", "15042"}, {"15042abc", "15042"}, {"", "0"}, {"0015042", "15042"}};
-  for (const auto& [typed, answer] : serials) EXPECT_EQ(kv::serialnumber_answer(typed), answer) << typed;
+  for (const auto& [typed, answer] : serials)
+    EXPECT_EQ(kv::serialnumber_answer(typed), answer) << typed;
   const std::vector<std::pair<std::string, std::string>> pins = {
       {"1234", "1234"}, {"0042", "42"}, {"12345", "7261"}, {"-1", "7261"}, {"", "0"}, {"abc", "0"}};
   for (const auto& [typed, answer] : pins) EXPECT_EQ(kv::spi_answer(typed), answer) << typed;

@@ -1,6 +1,8 @@
 // The program's start and end against the virtual programmer box: the start dialog, the
 // search, the calibration check with the module's backup file, the live module values,
 // the report when no box answers, and the ends.
+#include "startup/startup.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -28,7 +30,6 @@
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "platform/single_instance.h"
-#include "startup/startup.h"
 #include "support/box_launcher.h"
 #include "support/test_env.h"
 
@@ -98,7 +99,8 @@ class Startup : public KvTest {
     kv::reset_pee();
     put_word(eeprom, map.pee_spi, v.spi);
     put_word(eeprom, map.pee_nspi, v.spi);
-    if (map.pee_simleer) eeprom[static_cast<size_t>(*map.pee_simleer)] = static_cast<uint8_t>(v.simleer);
+    if (map.pee_simleer)
+      eeprom[static_cast<size_t>(*map.pee_simleer)] = static_cast<uint8_t>(v.simleer);
     put_word(eeprom, map.pee_guthaben, v.guthaben);
     if (map.pee_cent_pro_sms)
       eeprom[static_cast<size_t>(*map.pee_cent_pro_sms)] = static_cast<uint8_t>(v.cent_pro_sms);
@@ -125,10 +127,10 @@ class Startup : public KvTest {
   }
 
   std::unique_ptr<BoxLauncher> start_box(const Module& m, const Values& v) {
-    auto box = std::make_unique<BoxLauncher>(
-        BoxConfig{.cpu = m.box_cpu,
-                  .flash = kvfixture::flash_memory(code_options(m)),
-                  .eeprom = eeprom_of(m, v)});
+    auto box =
+        std::make_unique<BoxLauncher>(BoxConfig{.cpu = m.box_cpu,
+                                                .flash = kvfixture::flash_memory(code_options(m)),
+                                                .eeprom = eeprom_of(m, v)});
     EXPECT_TRUE(box->start()) << box->error();
     return box;
   }
@@ -200,7 +202,8 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
   const auto backup = kv::read_kvb_file("15123.kvb");
   ASSERT_TRUE(backup);
   ASSERT_GE(backup->length, 4096);
-  for (int32_t i = 0; i < 4096; ++i) ASSERT_EQ(*backup->at(i), expected[static_cast<size_t>(i)]) << i;
+  for (int32_t i = 0; i < 4096; ++i)
+    ASSERT_EQ(*backup->at(i), expected[static_cast<size_t>(i)]) << i;
   const Bytes first_backup = read_file("15123.kvb");
 
   // The next start uses the backup: no message, nothing written, the model known.
@@ -257,8 +260,7 @@ TEST_F(Startup, LiveValuesFollowTheFirmwareBuild) {
       {b08, {.spi = 42, .simleer = 7}, "0042", "0", "0", "0", "0", false},
       {b17, {.spi = 999, .simleer = 7}, "0999", "1500", "9", "300", "0", true},
       {b17, {.spi = 65535}, "7261", "1500", "9", "300", "0", false},
-      {b27, {.spi = 0, .simleer = 255, .datenlogger = 15}, "0000", "1500", "9", "300", "15",
-       false},
+      {b27, {.spi = 0, .simleer = 255, .datenlogger = 15}, "0000", "1500", "9", "300", "15", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module.version + " spi " + std::to_string(c.values.spi));
@@ -273,10 +275,10 @@ TEST_F(Startup, LiveValuesFollowTheFirmwareBuild) {
     EXPECT_EQ(v.icent_pro_sms, c.cent);
     EXPECT_EQ(v.iguthabenwarnung, c.warnung);
     EXPECT_EQ(v.idatenlogger, c.datenlogger);
-    const bool sms = std::find(messages().begin(), messages().end(),
-                               QStringLiteral("send SMS error, please check the the SIM-card "
-                                              "(cell phone-card) in a mobile phone")) !=
-                     messages().end();
+    const bool sms =
+        std::find(messages().begin(), messages().end(),
+                  QStringLiteral("send SMS error, please check the the SIM-card "
+                                 "(cell phone-card) in a mobile phone")) != messages().end();
     EXPECT_EQ(sms, c.sms_message);
     kv::unload_all_forms();
     kv::mscomm().close();
@@ -322,8 +324,12 @@ TEST_F(Startup, CalibrationCheckFailures) {
       {"serial below", low, {}, true, "code programming failed, please try it again", true},
       {"serial above", high, {}, true, "code programming failed, please try it again", true},
       {"code file missing", ok, {}, false, "Internet-Codefile v1-02j-27.kvb not found", true},
-      {"end marker wrong", ok, {.end_marker = false}, true,
-       "something is wrong, please make a code update", false},
+      {"end marker wrong",
+       ok,
+       {.end_marker = false},
+       true,
+       "something is wrong, please make a code update",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -366,8 +372,8 @@ TEST_F(Startup, UnsupportedVersionKeepsOnlyTheCodeFileButton) {
             "code-file (v*.kvb) from www.korveline.de");
   EXPECT_EQ(sounds_, (std::vector<std::string>{"jodel.wav", "error.wav"}));
   EXPECT_TRUE(enabled("CBut_ROMfromFi"));
-  for (const char* b : {"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV",
-                        "CBut_ROMtoKV"})
+  for (const char* b :
+       {"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"})
     EXPECT_FALSE(enabled(b)) << b;
   EXPECT_TRUE(kv::frmMain().Timer1()->isActive());
   EXPECT_FALSE(file_exists("15123.kvb"));

@@ -1,5 +1,7 @@
 // The language modules' common set: caption and title, the message strings, the texts
 // that follow the module's build, the phone rows and the value windows' prompts.
+#include "texts/texts.h"
+
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
@@ -11,7 +13,6 @@
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "support/test_env.h"
-#include "texts/texts.h"
 
 namespace kvtest {
 namespace {
@@ -38,17 +39,33 @@ TEST_F(Texts, MessageStringsAreEmptyUntilTheMainTextsAreApplied) {
   EXPECT_EQ(m.title, "KORVELINE");
   EXPECT_EQ(kv::frmMain().windowTitle(), QStringLiteral("KORVELINE"));
   EXPECT_EQ(m.msg_an_com, " an COM");
-  EXPECT_EQ(m.msg_systemfile_2, " \xFC" "berschreiben?");  // Windows-1252 bytes
+  EXPECT_EQ(m.msg_systemfile_2,
+            " \xFC"
+            "berschreiben?");  // Windows-1252 bytes
   EXPECT_EQ(m.msg_download,
             ", bitte downloaden Sie die neueste KV-Programmer.exe und das neueste Code-File "
             "(v*.kvb) von www.korveline.de");
-  for (const std::string* s :
-       {&m.msg_an_com, &m.msg_unbekannte_version, &m.msg_lesefehler, &m.msg_programmierfehler,
-        &m.msg_nichts_geladen, &m.msg_kein_codefile, &m.msg_version_passt_nicht,
-        &m.msg_sicherungskopie, &m.msg_angelegt, &m.msg_nicht_gefunden, &m.msg_vor_codeupdate,
-        &m.msg_systemfile_1, &m.msg_systemfile_2, &m.msg_sms_fehler, &m.msg_codeupdate_noetig,
-        &m.msg_spi_frage, &m.msg_codeprog_fehlgeschlagen, &m.msg_sim_problem,
-        &m.msg_version_unbekannt, &m.msg_download, &m.msg_spi_programmiert})
+  for (const std::string* s : {&m.msg_an_com,
+                               &m.msg_unbekannte_version,
+                               &m.msg_lesefehler,
+                               &m.msg_programmierfehler,
+                               &m.msg_nichts_geladen,
+                               &m.msg_kein_codefile,
+                               &m.msg_version_passt_nicht,
+                               &m.msg_sicherungskopie,
+                               &m.msg_angelegt,
+                               &m.msg_nicht_gefunden,
+                               &m.msg_vor_codeupdate,
+                               &m.msg_systemfile_1,
+                               &m.msg_systemfile_2,
+                               &m.msg_sms_fehler,
+                               &m.msg_codeupdate_noetig,
+                               &m.msg_spi_frage,
+                               &m.msg_codeprog_fehlgeschlagen,
+                               &m.msg_sim_problem,
+                               &m.msg_version_unbekannt,
+                               &m.msg_download,
+                               &m.msg_spi_programmiert})
     EXPECT_FALSE(s->empty());
   EXPECT_EQ(kv::frmMain().sbStatusBar()->toolTip().toStdString(),
             "mit einem Doppelklick werden alle sichtbaren Einstellungen in den Foldern als "
@@ -90,8 +107,9 @@ TEST_F(Texts, BuildDependentTextsFollowTheModulesBuild) {
   kv::main_texte_uk();
   EXPECT_EQ(caption("Label17", 28), "resolution of S0-Counter at e1");
   EXPECT_EQ(caption("Label17", 30), "resolution of S0-Counter at e3");
-  EXPECT_EQ(tip("Txtdbz1"), "<= number of rings direct command2 is executed, > number of rings "
-                            "direct command3, value 2-15, default 5");
+  EXPECT_EQ(tip("Txtdbz1"),
+            "<= number of rings direct command2 is executed, > number of rings "
+            "direct command3, value 2-15, default 5");
 }
 
 TEST_F(Texts, PhoneRowsAndPromptsWithTheDefaultPin) {
