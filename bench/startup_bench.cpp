@@ -6,7 +6,9 @@
 // The floor of each is the bytes on the line (both directions, 3,840 bytes/s) plus the
 // pauses the search prescribes: 20 ms after the identification and 100 ms of the
 // leave-programming command for each port that opens, and for a silent port the 100 ms
-// identification wait and the 200 ms wait for the processor probe's echo.
+// identification wait and the 200 ms wait for the processor probe's echo. The start without
+// a box ends through the main window's unload, whose leave-programming step waits its 100 ms
+// even with no port open; that wait belongs to its floor too.
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -133,7 +135,7 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     for (int i = 0; i < rounds; ++i) {
-      const Result r = run_start(port, 2 * (20 + 100 + 100 + 200), false);
+      const Result r = run_start(port, 2 * (20 + 100 + 100 + 200) + 100, false);
       no_box.wall += r.wall / rounds;
       no_box.floor += r.floor / rounds;
     }
