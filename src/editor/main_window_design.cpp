@@ -396,13 +396,15 @@ void tab0(std::vector<ControlDef>& d) {
                         "internes GPS-Signal, benötigt Zubehör GPS-Empfänger", kMiddle));
     }
     d.push_back(text_box("Txt" + row, -1, f, 1200, top, 1215, 10, kBinaryNameTooltips[r]));
+    const std::string row_caption = r < 5 ? "Eingang " + row : "GPS Pos gp";
     for (const GridColumn& col : kBinaryColumns) {
       const char* tip = col.row_tooltips[r] != nullptr ? col.row_tooltips[r] : col.tooltip;
       const std::string name = std::string(col.prefix) + row + "_" + col.suffix;
-      if (col.width == 0)
-        d.push_back(check_box(name, -1, f, col.left, top, tip));
-      else
-        d.push_back(text_box(name, -1, f, col.left, top, col.width, 0, tip));
+      ControlDef cell = col.width == 0 ? check_box(name, -1, f, col.left, top, tip)
+                                       : text_box(name, -1, f, col.left, top, col.width, 0, tip);
+      // Read out by row and column where the design gives the cell no tooltip.
+      cell.accessible_name = row_caption + ", " + col.caption_tooltip;
+      d.push_back(cell);
     }
   }
   // The direct-SMS button beside the rows e1 to e3, the only element of its array.
