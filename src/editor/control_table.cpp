@@ -96,17 +96,19 @@ QFont window_font(QFont font) {
   return font;
 }
 
-QColor disabled_fill(const QColor& enabled_fill) {
-  return enabled_fill.darker(120);
+QColor disabled_fill(const QColor& enabled_fill, QPalette::ColorRole role) {
+  // The style draws a button's face from a quarter lighter than its colour at the top down
+  // to the colour itself: a button takes a darker colour to look as dark as a box.
+  return enabled_fill.darker(role == QPalette::Button ? 140 : 125);
 }
 
 QPalette window_palette(QPalette palette) {
   // Check boxes fill with Base and draw their mark in Text; buttons fill with Button.
   // A disabled one is filled darker than the window around it, so it never passes for a
   // usable white box, and its mark and caption are grey.
-  const QColor fill = disabled_fill(palette.color(QPalette::Active, QPalette::Window));
-  palette.setColor(QPalette::Disabled, QPalette::Base, fill);
-  palette.setColor(QPalette::Disabled, QPalette::Button, fill);
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  palette.setColor(QPalette::Disabled, QPalette::Base, disabled_fill(window, QPalette::Base));
+  palette.setColor(QPalette::Disabled, QPalette::Button, disabled_fill(window, QPalette::Button));
   const QColor grey(120, 120, 120);
   for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
     palette.setColor(QPalette::Disabled, role, grey);

@@ -112,8 +112,9 @@ class WrapButton final : public QPushButton {
 QFont window_font(QFont font);
 QPalette window_palette(QPalette palette);
 void apply_window_look(QWidget* window);
-// The fill of a disabled box or button whose enabled fill is the given colour.
-QColor disabled_fill(const QColor& enabled_fill);
+// The colour of a disabled box (role Base) or button (role Button) whose enabled colour
+// is the given one.
+QColor disabled_fill(const QColor& enabled_fill, QPalette::ColorRole role);
 
 // The keyboard focus order of a window: the controls that take the focus, frame by frame,
 // row by row, left to right, as one reads the window. Controls whose tops lie within half

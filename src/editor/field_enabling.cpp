@@ -123,7 +123,8 @@ void set_colour(QWidget* w, FieldColour colour) {
     palette.setColor(group, role, value);
   // A text field shows its colour as it is; a locked button is filled darker still, as
   // every disabled button of the program is, since it has no caption to grey.
-  if (role == QPalette::Button) palette.setColor(QPalette::Disabled, role, disabled_fill(value));
+  if (role == QPalette::Button)
+    palette.setColor(QPalette::Disabled, role, disabled_fill(value, role));
   w->setPalette(palette);
 }
 

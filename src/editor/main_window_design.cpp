@@ -618,7 +618,7 @@ void phone_frame(std::vector<ControlDef>& d) {
   d.push_back(frame(6, kTab2, 120, 3120, 5175, 3255));
   d.push_back(label("Label1", 2, f, 1320, 240, 2295, 285, "    Rufnummern",
                     "9-15 Ziffern, inkl. anführendem \"+\" für Ländervorwahl +49", kBold));
-  // The row captions sit slightly off their rows.
+  // The row captions sit slightly off their rows; the built window centres them on it.
   static const std::array<int, 6> kCaptionTops = {645, 1005, 1320, 1725, 2040, 2400};
   for (int i = 0; i < 6; ++i) {
     const int top = 600 + 360 * i;
