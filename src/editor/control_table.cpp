@@ -378,14 +378,17 @@ void ControlBuilder::finish() {
     }
   }
 
-  // A label's text keeps the design's inset from the border of its frame, as far as the
-  // text still fits as it is wrapped now.
+  // A label's text keeps the design's inset from the side borders of its frame or window,
+  // as far as the text still fits as it is wrapped now.
   for (QLabel* label : labels) {
-    if (qobject_cast<QGroupBox*>(label->parentWidget()) == nullptr || label->x() >= kFrameInset)
-      continue;
-    const QMargins m = label->contentsMargins();
-    const int inset = std::min(kFrameInset - label->x(), text_slack(label));
-    if (inset > 0) label->setContentsMargins(m.left() + inset, m.top(), m.right(), m.bottom());
+    const QWidget* border = label->parentWidget();
+    if (qobject_cast<const QGroupBox*>(border) == nullptr && !border->isWindow()) continue;
+    QMargins m = label->contentsMargins();
+    const int right_room = border->width() - (label->x() + label->width());
+    m.setLeft(m.left() + std::clamp(kFrameInset - label->x(), 0, text_slack(label)));
+    label->setContentsMargins(m);
+    m.setRight(m.right() + std::clamp(kFrameInset - right_room, 0, text_slack(label)));
+    label->setContentsMargins(m);
   }
 
   // A caption of one line sits centred on its field's row, whatever its design top.

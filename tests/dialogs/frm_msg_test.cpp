@@ -117,9 +117,9 @@ TEST_F(MessageWindow, TextIsPlainAndCarriageReturnsBreakLines) {
   EXPECT_EQ(window.text(), QStringLiteral("<b>COM1</b>: kein Programmer\nCOM2: belegt\nCOM3"));
 }
 
-// A short message stands in the middle of the text area, not in one line at its top, and
-// in the main window's typeface.
-TEST_F(MessageWindow, ShortTextStandsInTheMiddleInTheMainWindowsFont) {
+// A short message stands in the middle of the text area, not in one line at its top; a
+// long one wraps clear of the window's sides; both in the main window's typeface.
+TEST_F(MessageWindow, TextStandsInTheMiddleClearOfTheSidesInTheMainWindowsFont) {
   kv::FrmMsg& window = kv::frmMsg();
   window.set_text(QStringLiteral("COM1: kein Programmer"));
   window.show();
@@ -138,6 +138,24 @@ TEST_F(MessageWindow, ShortTextStandsInTheMiddleInTheMainWindowsFont) {
   ASSERT_GE(first, 0);
   EXPECT_LE(std::abs((first + last) - (area.top() + area.bottom())), 4)
       << "text rows " << first << ".." << last << " of " << area.top() << ".." << area.bottom();
+
+  // A long text wraps clear of the window's sides.
+  window.set_text(QStringLiteral(
+      "Wenn Sie wirklich den Programmcode updaten (neu programmieren) wollen, dann schliessen "
+      "Sie bitte vorher alle anderen Hintergrundprogramme (Internet-Browser,Musicplayer, "
+      "Bildschirmschoner und powersafe-Einstellungen < 5 Minuten, usw.), und klicken dann auf "
+      "<ok>"));
+  QApplication::processEvents();
+  const QImage long_shot = window.grab().toImage();
+  int left = long_shot.width(), right = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = 0; x < long_shot.width(); ++x)
+      if (qGray(long_shot.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GE(left, 5);
+  EXPECT_LE(right, long_shot.width() - 6);
 
   const QFont main_font = kv::frmMain().font();
   for (QWidget* w : std::initializer_list<QWidget*>{window.LB, window.CB_ok}) {
