@@ -117,9 +117,9 @@ void apply_window_look(QWidget* window);
 QColor disabled_fill(const QColor& enabled_fill, QPalette::ColorRole role);
 
 // The keyboard focus order of a window: the controls that take the focus, frame by frame,
-// row by row, left to right, as one reads the window. Controls whose tops lie within half
-// a row of each other form a row; a control taller than a row (a scroll bar beside rows,
-// a button beside three) belongs to the last row it reaches. A frame counts by its top
+// row by row, left to right, as one reads the window. Controls whose middles lie within
+// half a row of each other form a row; a control taller than a row (a scroll bar beside
+// rows, a button beside three) belongs to the last row it reaches. A frame counts by its top
 // edge and contributes its own controls in the same order.
 QWidgetList reading_order(QWidget* container);
 // Chains the widgets' focus order in the given order.
@@ -145,8 +145,9 @@ class ControlBuilder {
   // Runs once all tables are built. Each caption label beside a field (before it, or
   // right after it when nothing follows the caption) becomes that field's buddy; a
   // caption whose text takes one line sits centred on the row of its field; the text of
-  // a label keeps clear of the frame border it would touch. The tables' positions stay
-  // as they are; these rules act only in the built window. Every control then has a name
+  // a label keeps clear of the fields beside it and of the side borders of its frame or
+  // window. The tables' positions stay as they are; these rules act only in the built
+  // window. Every control then has a name
   // for assistive tools: its caption, the caption beside it, its tooltip, or the name
   // its table gives.
   void finish();
