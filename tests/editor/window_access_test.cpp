@@ -173,10 +173,12 @@ TEST_F(WindowAccess, EveryCaptionBesideAFieldIsItsBuddy) {
     EXPECT_EQ(label->buddy(), widget(QString::fromStdString(p.field))) << p.label;
   }
   // Headings, column captions and the Programmer tab's labels name no field.
-  for (QObject* o : kv::frmMain().controls())
-    if (auto* label = qobject_cast<QLabel*>(o);
-        label != nullptr && expected_labels.count(label) == 0)
+  for (QObject* o : kv::frmMain().controls()) {
+    auto* label = qobject_cast<QLabel*>(o);
+    if (label != nullptr && expected_labels.count(label) == 0) {
       EXPECT_EQ(label->buddy(), nullptr) << label->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(WindowAccess, EveryControlHasANameToReadOut) {
