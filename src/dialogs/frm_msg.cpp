@@ -33,7 +33,7 @@ ControlDef control(Kind kind, const char* name, int left, int top, int width, in
 // The design of the window, in tab order: LB, CB_ok, CB_links, CB_rechts.
 std::vector<ControlDef> design() {
   return {
-      control(Kind::Label, "LB", 0, 120, 6735, 3255, "", true, kCentred),
+      control(Kind::Label, "LB", 0, 120, 6735, 3255, "", true, kCentred | kMiddle),
       control(Kind::Button, "CB_ok", 3000, 3600, 735, 375, "ok", true),
       control(Kind::Button, "CB_links", 2040, 3600, 735, 375, "links", false),
       control(Kind::Button, "CB_rechts", 3960, 3600, 735, 375, "rechts", false),
@@ -70,11 +70,13 @@ FrmMsg::FrmMsg() {
   setWindowTitle(QStringLiteral("KV-Programmer"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  apply_window_look(this);
   const QRect client = twips_rect(0, 0, kClientWidth, kClientHeight);
   setFixedSize(client.size());
 
   ControlBuilder builder(this);
   builder.build(design());
+  builder.finish();
   LB = qobject_cast<QLabel*>(builder.controls().value(QStringLiteral("LB")));
   CB_ok = qobject_cast<QPushButton*>(builder.controls().value(QStringLiteral("CB_ok")));
   CB_links = qobject_cast<QPushButton*>(builder.controls().value(QStringLiteral("CB_links")));

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "dialogs/scripted_answers.h"
+#include "editor/control_table.h"
 
 namespace kv {
 namespace {
@@ -77,6 +78,7 @@ MessageBoxAnswer MsgBox(const QString& text, const QString& title, MessageBoxBut
   script.shown_boxes.push_back(text);
 
   KvMessageBox box(buttons, owner);
+  apply_window_look(&box);
   box.setWindowTitle(title.isEmpty() ? QStringLiteral("KV-Programmer") : title);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
