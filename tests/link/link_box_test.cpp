@@ -142,14 +142,23 @@ TEST_F(LinkBox, WholeEepromReadAndWrittenBack) {
   EXPECT_TRUE(std::equal(image.begin(), image.end(), mb.eep.begin()));
   EXPECT_TRUE(kv::modISP().eep_valid);
 
-  const auto changed = pattern(2048, 2);
+  auto changed = pattern(2048, 2);
+  // Erased bytes cannot be read back while they are written: the pause after them must
+  // outlast the part's write, or the next write is lost.
+  for (size_t k = 50; k < 2048; k += 100) {
+    changed[k] = 0xFF;
+    changed[k + 1] = static_cast<uint8_t>(image[k + 1] ^ 0x55);
+  }
   std::copy(changed.begin(), changed.end(), mb.eep.begin());
   EXPECT_EQ(kv::EEPwrite(), 1);
+  // Single bytes: an erased byte, then another right after it.
+  EXPECT_EQ(kv::EEPwriteByte(2047, 0xFF), 1);
+  EXPECT_EQ(kv::EEPwriteByte(0, 0x42), 1);
   ASSERT_TRUE(box->stop()) << box->error();
   const auto held = box->eeprom();
   ASSERT_EQ(held.size(), 2048U);
-  EXPECT_EQ(held[0], image[0]);
-  EXPECT_EQ(held[2047], image[2047]);
+  EXPECT_EQ(held[0], 0x42);
+  EXPECT_EQ(held[2047], 0xFF);
   EXPECT_TRUE(std::equal(held.begin() + 1, held.begin() + 2047, changed.begin() + 1));
   EXPECT_TRUE(window_.message_boxes.empty());
 }
