@@ -226,7 +226,8 @@ TEST_F(LinkBox, DroppedAnswerAfterIdentificationEndsTheProgram) {
   const auto start = kv::tick_ms();
   EXPECT_THROW(kv::EEPreadByte(3), kvtest::ProgramEnded);
   EXPECT_GE(kv::tick_ms() - start, 1000 + 50);  // the answer's time-out, then the message's wait
-  EXPECT_EQ(ends_, std::vector<int>{0});
+  ASSERT_EQ(ends_.size(), 1u);
+  EXPECT_NE(ends_[0], 0);  // an abnormal end: a script sees the failure
   EXPECT_EQ(window_.captions["LblTime"], "1.1.157: skipped");
   ASSERT_EQ(window_.messages.size(), 1U);
   EXPECT_EQ(window_.messages[0].text,

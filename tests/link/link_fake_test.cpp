@@ -1,5 +1,7 @@
 // The link against a scripted in-memory box: exact bytes on the line, signatures,
 // identification answers, answers that come late or never.
+#include <sys/wait.h>
+
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include "images/module_values.h"
 #include "link/fake_port.h"
 #include "link/modisp.h"
+#include "platform/end_program.h"
 #include "platform/settings.h"
 #include "platform/wait.h"
 #include "support/test_env.h"
@@ -257,6 +260,23 @@ TEST_F(LinkFake, ReceiveTimeOutWithoutAnIdentifiedBoxIsNotFatal) {
   EXPECT_EQ(kv::ReadChar(50), "-1");
   EXPECT_GE(kv::tick_ms() - start, 50);
   EXPECT_TRUE(ends_.empty());
+}
+
+// The fatal time-out as it really runs: its message stays five seconds, then the process
+// ends with a failure status. The other tests shorten the wait.
+TEST_F(LinkFake, FatalTimeOutWaitsFiveSecondsAndEndsTheProcessWithAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = SteadyClock::now();
+  EXPECT_EXIT(
+      {
+        kv::reset_program_ender();
+        connect();
+        kv::modISP().fatal_wait_ms = kv::ModISP{}.fatal_wait_ms;
+        port_.answered_limit = port_.instructions;  // the box falls silent now
+        kv::EEPreadByte(2);
+      },
+      [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "");
+  EXPECT_GE(ms_between(start, SteadyClock::now()), least(1000) + least(5000));
 }
 
 // --- Module identity ----------------------------------------------------------------------
