@@ -184,7 +184,7 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
 
 TEST_F(KvbFileTest, ReadingWholeFilesFailsForMissingFilesAndFolders) {
   put_kvb("a.kvb", counting(20));
-  const auto file = kv::read_kvb_file("a.kvb");
+  const auto file = kv::read_kvb_file("a.kvb", 20);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->length, 20);
   EXPECT_EQ(file->at(19), counting(20)[19]);
@@ -194,7 +194,8 @@ TEST_F(KvbFileTest, ReadingWholeFilesFailsForMissingFilesAndFolders) {
   ASSERT_TRUE(QDir(dir_->path()).mkdir("dir.kvb"));
   write_file("empty.kvb", {});
   for (const char* name : {"missing.kvb", "dir.kvb", "empty.kvb", ""})
-    EXPECT_FALSE(kv::read_kvb_file(name)) << name;
+    EXPECT_FALSE(kv::read_kvb_file(name, 100)) << name;
+  EXPECT_FALSE(kv::read_kvb_file("a.kvb", 19));  // longer than its kind
 }
 
 TEST(FileNames, OnlyExpectedFormsNameAFile) {
