@@ -13,8 +13,8 @@ namespace kv {
 
 // Open results, as the system reports them.
 constexpr int kComErrNoSuchPort = 8002;
-constexpr int kComErrPortOpen = 8005;         // in use or locked
-constexpr int kComErrSettingsRefused = 8015;  // not a terminal, line settings refused
+constexpr int kComErrPortOpen = 8005;        // in use or locked
+constexpr int kComErrSettingsRefused = 8015; // not a terminal, line settings refused
 
 class SerialPort {
  public:

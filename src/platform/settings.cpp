@@ -39,21 +39,15 @@ void SaveSetting(const std::string& section, const std::string& key, const std::
   store->sync();
 }
 
-void set_settings_file(std::string path) {
-  override_file() = std::move(path);
-}
+void set_settings_file(std::string path) { override_file() = std::move(path); }
 
-std::string settings_file() {
-  return open_store()->fileName().toStdString();
-}
+std::string settings_file() { return open_store()->fileName().toStdString(); }
 
 SettingsValues& settings_values() {
   static SettingsValues values;
   return values;
 }
 
-void reset_settings_values() {
-  settings_values() = SettingsValues{};
-}
+void reset_settings_values() { settings_values() = SettingsValues{}; }
 
 }  // namespace kv
