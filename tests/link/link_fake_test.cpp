@@ -135,6 +135,22 @@ TEST_F(LinkFake, SignatureDecidesTheProcessor) {
   kv::set_mscomm(&port_);
 }
 
+// The probe waits 200 ms for the echo and 100 ms for each signature byte after it.
+TEST_F(LinkFake, SignatureBytesMayComeSlowly) {
+  struct Case {
+    int gap_ms;
+    int found;
+  } cases[] = {{60, 1}, {180, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap_ms);
+    FakePort port;
+    port.signature_gap_ms = c.gap_ms;
+    kv::set_mscomm(&port);
+    EXPECT_EQ(kv::OpenComPort(), c.found);
+  }
+  kv::set_mscomm(&port_);
+}
+
 TEST_F(LinkFake, AMissingSignatureCharacterRejectsThePortWithoutTouchingTheLamp) {
   port_.signature = std::string("i\x1E\x95", 3);
   window_.set_lamp(kv::Lamp::Module, true);
@@ -674,6 +690,8 @@ TEST_F(Flash, EachPageIsConfirmedByItsLastProgrammedByteAfterItsPauses) {
     ASSERT_LT(k + 1, got.size());
     const auto& read = got[k + 1].bytes;
     EXPECT_EQ((std::array<uint8_t, 3>{read[0], read[1], read[2]}), *page.poll);
+    EXPECT_EQ(read[3], 0xFF);
+    EXPECT_EQ(got[k].bytes[3], 0x00);  // the page write's data byte
     EXPECT_GE(pause_after(port_, k), least(1));
     // The fake has the page at once: one read-back, then a pause before whatever follows.
     const double after_match =
