@@ -54,7 +54,7 @@ void FakePort::command(uint8_t byte) {
       return;
     case fake_isp::kEnterProgramming:
       for (size_t k = 0; k < signature.size(); ++k)
-        answer(std::string(1, signature[k]), static_cast<int>(k + 1) * signature_gap_ms);
+        answer(std::string(1, signature[k]), static_cast<int>(k) * signature_gap_ms);
       break;
     case fake_isp::kInstruction: {
       if (parse_.size() < 5) return;

@@ -36,7 +36,7 @@ class FakePort final : public kv::SerialPort {
   // The box: answers to "ww" in turn (the last one repeats; "" = silent).
   std::vector<std::string> ident_answers{fake_isp::kIdentAnswer};
   std::string signature{"i\x1E\x95\x02", 4};  // answer to "i"; shorter = characters missing
-  int signature_gap_ms = 0;                   // time between the answer's characters
+  int signature_gap_ms = 0;  // the echo comes at once, each signature byte this much later
   std::vector<uint8_t> flash = std::vector<uint8_t>(32 * 1024, 0xFF);
   std::vector<uint8_t> eeprom = std::vector<uint8_t>(1024, 0xFF);
   int answered_limit = -1;            // instructions answered before the box falls silent

@@ -209,7 +209,7 @@ TEST_F(LinkBox, ByteThatNeverSticksAndPageThatNeverCompletes) {
   mb.rom[2 * 255 + 1] = 0x3C;
   start = kv::tick_ms();
   EXPECT_EQ(kv::romwrite(), 1);
-  EXPECT_GE(kv::tick_ms() - start, 2000);  // the page's deadline
+  EXPECT_GE(kv::tick_ms() - start, 2000 + 2000);  // the erase's pauses, then the page's deadline
   ASSERT_EQ(window_.message_boxes.size(), 2U);
   EXPECT_EQ(window_.message_boxes[1], "Timeout beim Flash -Programmieren, Adresse 1FF=FF-->3C");
   ASSERT_TRUE(box->stop()) << box->error();
