@@ -470,6 +470,7 @@ TEST_F(BoxTest, MemoriesAreSavedOnRequestWhenIdleAndAtTheEnd) {
   clock.start();
   while (box.eeprom()[8] != 0x43 && clock.elapsed() < 2000) sleep_ms(5);
   EXPECT_EQ(box.eeprom()[8], 0x43);
+  sleep_ms(20);  // the save may come while the byte is still being written
   write_eeprom(9, 0x44);
   port_->close();
   ASSERT_TRUE(box.stop());
