@@ -28,8 +28,11 @@ Options:
   --pty-link PATH          make PATH a symbolic link to the pseudo-terminal's device; at
                            the end it is removed while it still names this box's line
   --pace                   time the line at 38400 baud (10 bits a byte, both ways)
-  --eeprom-busy-ms N       time an EEPROM byte write takes (default 2)
-  --flash-busy-ms N        time a flash page write takes (default 2)
+  --eeprom-busy-ms N       time an EEPROM byte write takes (default: the processor's
+                           typical, 9 ms ATmega32, 4 ms ATmega323, 3.6 ms ATmega644)
+  --flash-busy-ms N        time a flash page write takes (default: the typical, 4.5 ms
+                           ATmega32 and ATmega644, 4 ms ATmega323); until a write is
+                           over, a further write, page load or page write is ignored
 Faults:
   --ident TEXT             answer the identification with TEXT
   --wrong-ident once|always  answer the identification with "WRONGBOX" once or always
