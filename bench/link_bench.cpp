@@ -39,7 +39,6 @@
 
 #include "dialogs/scripted_answers.h"
 #include "editor/main_window.h"
-#include "editor/main_window_port.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
@@ -48,6 +47,7 @@
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "platform/window_port.h"
+#include "startup/main_window_port.h"
 #include "support/box_launcher.h"
 
 namespace {

@@ -5,6 +5,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ python3          # the build (CMake 3.25 or later)
+  clang-format-14                        # the formatting check of tools/test.sh
   qt6-base-dev qt6-serialport-dev        # Qt 6 Widgets, Gui, Core, Test and SerialPort
   qt6-multimedia-dev                     # the sound cues
   libgtest-dev                           # GoogleTest

@@ -4,13 +4,14 @@
 #include <QTabWidget>
 
 #include "editor/main_window.h"
-#include "editor/main_window_port.h"
 #include "platform/folders.h"
+#include "platform/program.h"
 #include "platform/window_port.h"
+#include "startup/main_window_port.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("KV-Programmer"));
+  QApplication::setApplicationName(QString::fromUtf8(kv::kProgramName));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QFont font = QApplication::font();
   font.setPointSize(8);

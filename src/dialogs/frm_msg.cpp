@@ -8,41 +8,30 @@
 #include <QTimer>
 
 #include "dialogs/scripted_answers.h"
-#include "editor/control_table.h"
+#include "forms/control_table.h"
+#include "forms/form_instance.h"
+#include "platform/program.h"
 
 namespace kv {
 namespace {
 
 constexpr int kClientWidth = 6840, kClientHeight = 4050;  // twips
 
-ControlDef control(Kind kind, const char* name, int left, int top, int width, int height,
-                   const char* caption, bool visible, unsigned style = kPlain) {
-  ControlDef d;
-  d.kind = kind;
-  d.name = name;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.height = height;
-  d.caption = caption;
-  d.visible = visible;
-  d.style = style;
-  return d;
-}
+using namespace rows;
 
 // The design of the window, in tab order: LB, CB_ok, CB_links, CB_rechts.
 std::vector<ControlDef> design() {
   return {
-      control(Kind::Label, "LB", 0, 120, 6735, 3255, "", true, kCentred | kMiddle),
-      control(Kind::Button, "CB_ok", 3000, 3600, 735, 375, "ok", true),
-      control(Kind::Button, "CB_links", 2040, 3600, 735, 375, "links", false),
-      control(Kind::Button, "CB_rechts", 3960, 3600, 735, 375, "rechts", false),
+      label("LB", -1, {}, 0, 120, 6735, 3255, "", {}, kCentred | kMiddle),
+      button("CB_ok", -1, {}, 3000, 3600, 735, 375, "ok"),
+      hidden(button("CB_links", -1, {}, 2040, 3600, 735, 375, "links")),
+      hidden(button("CB_rechts", -1, {}, 3960, 3600, 735, 375, "rechts")),
   };
 }
 
-QPointer<FrmMsg>& instance() {
-  static QPointer<FrmMsg> window;
-  return window;
+FormInstance<FrmMsg>& instance() {
+  static FormInstance<FrmMsg> form;
+  return form;
 }
 
 void send_key(QWidget* widget, int key, const QString& text) {
@@ -67,7 +56,7 @@ void reset_frmMsg_values() {
 
 FrmMsg::FrmMsg() {
   setObjectName(QStringLiteral("frmMsg"));
-  setWindowTitle(QStringLiteral("KV-Programmer"));
+  setWindowTitle(QString::fromUtf8(kProgramName));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   apply_window_look(this);
@@ -77,10 +66,11 @@ FrmMsg::FrmMsg() {
   ControlBuilder builder(this);
   builder.build(design());
   builder.finish();
-  LB = qobject_cast<QLabel*>(builder.controls().value(QStringLiteral("LB")));
-  CB_ok = qobject_cast<QPushButton*>(builder.controls().value(QStringLiteral("CB_ok")));
-  CB_links = qobject_cast<QPushButton*>(builder.controls().value(QStringLiteral("CB_links")));
-  CB_rechts = qobject_cast<QPushButton*>(builder.controls().value(QStringLiteral("CB_rechts")));
+  keep_controls(builder);
+  LB = control<QLabel>("LB");
+  CB_ok = control<QPushButton>("CB_ok");
+  CB_links = control<QPushButton>("CB_links");
+  CB_rechts = control<QPushButton>("CB_rechts");
   for (QPushButton* button : {CB_ok, CB_links, CB_rechts}) button->setAutoDefault(true);
   setTabOrder(CB_ok, CB_links);
   setTabOrder(CB_links, CB_rechts);
@@ -220,19 +210,15 @@ void FrmMsg::run_script() {
 }
 
 FrmMsg& frmMsg() {
-  QPointer<FrmMsg>& window = instance();
-  if (window.isNull()) window = new FrmMsg;
-  return *window;
+  return instance().get();
 }
 
 bool frmMsg_loaded() {
-  return !instance().isNull();
+  return instance().loaded();
 }
 
 void unload_frmMsg() {
-  QPointer<FrmMsg>& window = instance();
-  delete window.data();
-  window = nullptr;
+  instance().unload();
 }
 
 int32_t show_msg(const QString& text, const QString& left, const QString& right,

@@ -19,6 +19,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "forms/control_table.h"
+
 class QLabel;
 class QPushButton;
 
@@ -34,7 +36,7 @@ inline int32_t& msg_result() {
 }
 void reset_frmMsg_values();
 
-class FrmMsg final : public QDialog {
+class FrmMsg final : public QDialog, public FormControls {
   Q_OBJECT
 
  public:

@@ -9,7 +9,8 @@
 #include <QTimer>
 
 #include "dialogs/scripted_answers.h"
-#include "editor/control_table.h"
+#include "forms/control_table.h"
+#include "platform/program.h"
 
 namespace kv {
 namespace {
@@ -79,7 +80,7 @@ MessageBoxAnswer MsgBox(const QString& text, const QString& title, MessageBoxBut
 
   KvMessageBox box(buttons, owner);
   apply_window_look(&box);
-  box.setWindowTitle(title.isEmpty() ? QStringLiteral("KV-Programmer") : title);
+  box.setWindowTitle(title.isEmpty() ? QString::fromUtf8(kProgramName) : title);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
   box.setIcon(QMessageBox::NoIcon);

@@ -46,21 +46,12 @@ class FocusLossWatcher final : public QObject {
   QHash<QObject*, std::function<void()>> handlers_;
 };
 
-template <class T>
-T* find(FrmMain& window, const QString& name) {
-  return qobject_cast<T*>(window.find_control(name));
-}
-
-QString element(const char* array, int index) {
-  return QStringLiteral("%1(%2)").arg(QString::fromUtf8(array)).arg(index);
-}
-
 }  // namespace
 
 void install_editor_behaviour(FrmMain& window) {
   auto* watcher = new FocusLossWatcher(&window);
   for (const QString& name : checked_fields())
-    if (auto* edit = find<QLineEdit>(window, name))
+    if (auto* edit = window.control<QLineEdit>(name))
       watcher->watch(edit, [name] { field_LostFocus(name); });
 
   using FlagHandler = void (*)(int);
@@ -69,20 +60,20 @@ void install_editor_behaviour(FrmMain& window) {
                                                             {"CB_r3", &CB_r3_Click},
                                                             {"CB_r4", &CB_r4_Click}};
   for (int i = 0; i < 6; ++i) {
-    if (auto* edit = find<QLineEdit>(window, element("Txtr", i)))
+    if (auto* edit = window.control<QLineEdit>("Txtr", i))
       watcher->watch(edit, [i] { Txtr_LostFocus(i); });
     for (const auto& [name, handler] : flag_boxes)
-      if (auto* box = find<QCheckBox>(window, element(name, i)))
+      if (auto* box = window.control<QCheckBox>(name, i))
         QObject::connect(box, &QCheckBox::toggled, &window, [handler, i] { handler(i); });
   }
 
   for (const QString& name : exclusion_boxes())
-    if (auto* box = find<QCheckBox>(window, name))
+    if (auto* box = window.control<QCheckBox>(name))
       QObject::connect(box, &QCheckBox::toggled, &window, [name] { exclusion_Click(name); });
 
-  if (auto* up = find<QCheckBox>(window, QStringLiteral("CBup")))
+  if (auto* up = window.control<QCheckBox>(QStringLiteral("CBup")))
     QObject::connect(up, &QCheckBox::toggled, &window, [] { CBup_Click(); });
-  if (auto* scroll = find<QScrollBar>(window, QStringLiteral("VScroll_rn")))
+  if (auto* scroll = window.control<QScrollBar>(QStringLiteral("VScroll_rn")))
     QObject::connect(scroll, &QScrollBar::valueChanged, &window, [] { VScroll_rn_Change(); });
 
   QObject::connect(&window, &FrmMain::SSTab1_Click, &window,

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "transfer/editor_vars.h"
+#include "editor/editor_vars.h"
 
 namespace kv {
 

@@ -9,8 +9,8 @@
 #include <array>
 #include <initializer_list>
 
-#include "editor/control_table.h"
 #include "editor/main_window.h"
+#include "forms/control_table.h"
 #include "images/modbuffer.h"
 #include "images/version.h"
 
@@ -38,8 +38,7 @@ Names per_input(const char* prefix, std::initializer_list<const char*> functions
 
 Names elements(const char* array, int first, int last) {
   Names names;
-  for (int i = first; i <= last; ++i)
-    names.push_back(QStringLiteral("%1(%2)").arg(q(array)).arg(i));
+  for (int i = first; i <= last; ++i) names.push_back(control_name(array, i));
   return names;
 }
 
@@ -100,7 +99,7 @@ bool holds(const Condition& c) {
 }
 
 QWidget* widget(const QString& name) {
-  return qobject_cast<QWidget*>(frmMain().find_control(name));
+  return frmMain().control<QWidget>(name);
 }
 
 // Text fields and the direct-SMS button carry a background colour; check boxes, the
@@ -271,7 +270,7 @@ void edit_allowed() {
 
 void CBup_Click() {
   if (build_number(modBuffer().versionrom) < 10) return;
-  auto* up = qobject_cast<QCheckBox*>(frmMain().find_control(QStringLiteral("CBup")));
+  auto* up = frmMain().control<QCheckBox>("CBup");
   QWidget* upi = widget(QStringLiteral("TxTupi"));
   if (up == nullptr || upi == nullptr) return;
   upi->setEnabled(up->isChecked());

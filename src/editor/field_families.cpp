@@ -7,13 +7,13 @@
 #include <functional>
 #include <map>
 
+#include "editor/editor_vars.h"
 #include "editor/field_checks.h"
 #include "editor/main_window.h"
 #include "editor/phone_list.h"
-#include "editor/win1252.h"
+#include "forms/win1252.h"
 #include "images/module_values.h"
 #include "platform/vb.h"
-#include "transfer/editor_vars.h"
 
 namespace kv {
 namespace {
@@ -95,7 +95,7 @@ const std::map<QString, FieldRule>& rules() {
 
     // The scaling points of e4 and the limits of the analog signals: at most 4 characters.
     for (size_t i = 0; i < 4; ++i)
-      t[QStringLiteral("Txt_e4(%1)").arg(i)] = {Shape::Isnum999, 4, 0, element(&V::s_Txt_e4, i)};
+      t[control_name("Txt_e4", i)] = {Shape::Isnum999, 4, 0, element(&V::s_Txt_e4, i)};
     const std::array<std::array<EdValue V::*, 4>, 6> limits = {{
         {&V::s_Txte4_ug, &V::s_Txte4_og, &V::s_Txte4_mi, &V::s_Txte4_ma},
         {&V::s_Txtti_ug, &V::s_Txtti_og, &V::s_Txtti_mi, &V::s_Txtti_ma},
@@ -226,12 +226,6 @@ const std::vector<Exclusion>& exclusions() {
   return table;
 }
 
-template <class T>
-T* find(const QString& name) {
-  if (!frmMain_loaded()) return nullptr;
-  return qobject_cast<T*>(frmMain().find_control(name));
-}
-
 }  // namespace
 
 std::optional<std::string> field_text(const QLineEdit* edit) {
@@ -254,7 +248,7 @@ std::vector<QString> checked_fields() {
 bool field_LostFocus(const QString& name) {
   const auto it = rules().find(name);
   if (it == rules().end()) return false;
-  if (auto* edit = find<QLineEdit>(name)) run_rule(edit, it->second);
+  if (auto* edit = loaded_control<QLineEdit>(name)) run_rule(edit, it->second);
   return true;
 }
 
@@ -267,10 +261,10 @@ std::vector<QString> exclusion_boxes() {
 void exclusion_Click(const QString& box) {
   for (const Exclusion& e : exclusions()) {
     if (e.box != box) continue;
-    auto* self = find<QCheckBox>(box);
+    auto* self = loaded_control<QCheckBox>(box);
     if (self == nullptr || !self->isChecked()) return;
     for (const QString& other : e.unchecks)
-      if (auto* partner = find<QCheckBox>(other)) partner->setChecked(false);
+      if (auto* partner = loaded_control<QCheckBox>(other)) partner->setChecked(false);
     return;
   }
 }

@@ -13,9 +13,12 @@
 #include <QTime>
 #include <QTimer>
 
-#include "editor/control_table.h"
 #include "editor/editor_behaviour.h"
 #include "editor/main_window_design.h"
+#include "forms/control_table.h"
+#include "forms/form_instance.h"
+#include "platform/msg_strings.h"
+#include "platform/program.h"
 
 namespace kv {
 namespace {
@@ -64,16 +67,18 @@ LampNames lamp_names(Lamp lamp) {
   return {"", ""};
 }
 
-QPointer<FrmMain>& instance() {
-  static QPointer<FrmMain> window;
-  return window;
+FormInstance<FrmMain>& instance() {
+  // The editor's handlers belong to the window from its first moment on.
+  static FormInstance<FrmMain> form([](FrmMain& window) { install_editor_behaviour(window); });
+  return form;
 }
 
 }  // namespace
 
 FrmMain::FrmMain() {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("KV-Programmer  %1").arg(QString::fromUtf8(kMakerWebAddress)));
+  setWindowTitle(QStringLiteral("%1  %2").arg(QString::fromUtf8(kProgramName),
+                                              QString::fromUtf8(kMakerWebAddress)));
   setWindowIcon(program_icon());
   apply_window_look(this);
 
@@ -110,7 +115,7 @@ FrmMain::FrmMain() {
 
   build_status_bar();
   builder.add(status_bar_);
-  controls_ = builder.controls();
+  keep_controls(builder);
 
   current_tab_ = tabs_->currentIndex();
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
@@ -135,7 +140,7 @@ void FrmMain::build_status_bar() {
 
   auto panel = [this](int number, int width_twips) {
     auto* label = new QLabel(status_bar_);
-    label->setObjectName(QStringLiteral("sbStatusBar.Panels(%1)").arg(number));
+    label->setObjectName(control_name("sbStatusBar.Panels", number));
     label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setFixedWidth(twips_to_pixels(width_twips));
@@ -208,8 +213,8 @@ void FrmMain::run_unload(int16_t& cancel) {
 
 void FrmMain::set_lamp(Lamp lamp, bool on) {
   const LampNames names = lamp_names(lamp);
-  auto* lit = qobject_cast<QWidget*>(find_control(QString::fromUtf8(names.lit)));
-  auto* unlit = qobject_cast<QWidget*>(find_control(QString::fromUtf8(names.unlit)));
+  auto* lit = control<QWidget>(names.lit);
+  auto* unlit = control<QWidget>(names.unlit);
   if (lit == nullptr || unlit == nullptr) return;
   // Show the new picture first, so the pair never shows no lamp at all.
   (on ? lit : unlit)->setHidden(false);
@@ -217,29 +222,20 @@ void FrmMain::set_lamp(Lamp lamp, bool on) {
 }
 
 bool FrmMain::lamp(Lamp lamp) const {
-  const auto* lit =
-      qobject_cast<const QWidget*>(find_control(QString::fromUtf8(lamp_names(lamp).lit)));
+  const QWidget* lit = control<QWidget>(lamp_names(lamp).lit);
   return lit != nullptr && !lit->isHidden();
 }
 
 FrmMain& frmMain() {
-  QPointer<FrmMain>& window = instance();
-  if (window.isNull()) {
-    window = new FrmMain;
-    // The editor's handlers belong to the window from its first moment on.
-    install_editor_behaviour(*window);
-  }
-  return *window;
+  return instance().get();
 }
 
 bool frmMain_loaded() {
-  return !instance().isNull();
+  return instance().loaded();
 }
 
 void unload_frmMain() {
-  QPointer<FrmMain>& window = instance();
-  delete window.data();
-  window = nullptr;
+  instance().unload();
 }
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/control_table.h"
 #include "platform/window_port.h"
 
 class QStatusBar;
@@ -20,17 +21,15 @@ class QLabel;
 
 namespace kv {
 
-class FrmMain final : public QMainWindow {
+class FrmMain final : public QMainWindow, public FormControls {
   Q_OBJECT
 
  public:
   FrmMain();
   ~FrmMain() override;
 
-  // A control (or the tab control, status bar, timer, a tab page) by its system name;
-  // nullptr when there is none.
-  QObject* find_control(const QString& name) const { return controls_.value(name); }
-  const QHash<QString, QObject*>& controls() const { return controls_; }
+  // Its controls, and the tab control, status bar, timer and tab pages, by system name:
+  // find_control(), controls() and control<T>() of FormControls.
 
   QTabWidget* SSTab1() const { return tabs_; }
   QStatusBar* sbStatusBar() const { return status_bar_; }
@@ -69,7 +68,6 @@ class FrmMain final : public QMainWindow {
   void build_status_bar();
   void update_clock();
 
-  QHash<QString, QObject*> controls_;
   QTabWidget* tabs_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
   QLabel* date_panel_ = nullptr;
@@ -88,19 +86,24 @@ bool frmMain_loaded();
 // Destroys the window (tests, and the program's orderly end).
 void unload_frmMain();
 
-// A control of the main window by system name, "Label17(5)" for array elements;
-// nullptr when there is none or it is of another kind.
+// A control of the main window by system name, or an element of a control array;
+// nullptr when there is none or it is of another kind. control<T> creates the window
+// when it is not loaded; loaded_control<T> then finds nothing.
 template <class T>
 T* control(const QString& name) {
-  return qobject_cast<T*>(frmMain().find_control(name));
+  return frmMain().control<T>(name);
 }
 template <class T>
-T* control(const char* name) {
-  return control<T>(QString::fromUtf8(name));
+T* control(const char* name, int index = -1) {
+  return frmMain().control<T>(name, index);
 }
 template <class T>
-T* control(const char* name, int index) {
-  return control<T>(QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index));
+T* loaded_control(const QString& name) {
+  return frmMain_loaded() ? frmMain().control<T>(name) : nullptr;
+}
+template <class T>
+T* loaded_control(const char* name, int index = -1) {
+  return frmMain_loaded() ? frmMain().control<T>(name, index) : nullptr;
 }
 
 }  // namespace kv

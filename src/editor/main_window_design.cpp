@@ -14,105 +14,22 @@ const std::string kTab1 = "SSTab1.Tab(1)";
 const std::string kTab2 = "SSTab1.Tab(2)";
 const std::string kTab3 = "SSTab1.Tab(3)";
 std::string frame19(int index) {
-  return "Frame19(" + std::to_string(index) + ")";
+  return control_name("Frame19", index).toStdString();
 }
 
-// Compact constructors for the rows of the tables below.
+using namespace rows;
+
 ControlDef frame(int index, const std::string& container, int left, int top, int width,
                  int height) {
-  ControlDef d;
-  d.kind = Kind::Frame;
-  d.name = "Frame19";
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.height = height;
-  return d;
-}
-
-ControlDef label(const std::string& name, int index, const std::string& container, int left,
-                 int top, int width, int height, const std::string& caption,
-                 const std::string& tooltip = {}, unsigned style = kPlain) {
-  ControlDef d;
-  d.kind = Kind::Label;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.height = height;
-  d.caption = caption;
-  d.tooltip = tooltip;
-  d.style = style;
-  return d;
-}
-
-ControlDef text_box(const std::string& name, int index, const std::string& container, int left,
-                    int top, int width, int max_chars, const std::string& tooltip,
-                    const std::string& text = {}) {
-  ControlDef d;
-  d.kind = Kind::TextBox;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.max_chars = max_chars;
-  d.tooltip = tooltip;
-  d.caption = text;
-  return d;
-}
-
-ControlDef check_box(const std::string& name, int index, const std::string& container, int left,
-                     int top, const std::string& tooltip = {}) {
-  ControlDef d;
-  d.kind = Kind::CheckBox;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.tooltip = tooltip;
-  return d;
-}
-
-ControlDef button(const std::string& name, int index, const std::string& container, int left,
-                  int top, int width, int height, const std::string& caption,
-                  const std::string& tooltip) {
-  ControlDef d;
-  d.kind = Kind::Button;
-  d.name = name;
-  d.index = index;
-  d.container = container;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.height = height;
-  d.caption = caption;
-  d.tooltip = tooltip;
-  return d;
+  return place(Kind::Frame, "Frame19", index, container, left, top, width, height);
 }
 
 ControlDef lamp(const std::string& name, int top, bool lit, const std::string& caption) {
-  ControlDef d;
-  d.kind = Kind::Lamp;
+  ControlDef d = place(Kind::Lamp, name, -1, frame19(13), 120, top);
   // Read out as the state the picture shows.
   d.accessible_name = caption + (lit ? ": ja" : ": nein");
-  d.name = name;
-  d.container = frame19(13);
-  d.left = 120;
-  d.top = top;
   d.value = lit ? 1 : 0;
   d.visible = !lit;  // the unlit lamp shows at design
-  return d;
-}
-
-ControlDef disabled(ControlDef d) {
-  d.enabled = false;
   return d;
 }
 
@@ -366,6 +283,22 @@ void below_grid(std::vector<ControlDef>& d) {
   }
 }
 
+// Column captions: a bold label at top 600 with its column's left, up to the next column
+// (the last up to last_right); the caption of centred_label is centred over its column.
+template <size_t N>
+void column_captions(std::vector<ControlDef>& d, const char* array, const std::string& f,
+                     const std::array<GridColumn, N>& columns, int last_right,
+                     int centred_label = -1) {
+  for (size_t c = 0; c < N; ++c) {
+    const GridColumn& col = columns[c];
+    const int right = c + 1 < N ? columns[c + 1].left - 15 : last_right;
+    const bool centred = col.caption_label == centred_label;
+    d.push_back(label(array, col.caption_label, f, col.left, 600,
+                      centred ? col.width : right - col.left, 285, col.caption, col.caption_tooltip,
+                      kBold | (centred ? kCentred : kPlain)));
+  }
+}
+
 void tab0(std::vector<ControlDef>& d) {
   const std::string f = frame19(0);
   d.push_back(frame(0, kTab0, 240, 480, 9855, 5655));
@@ -374,15 +307,7 @@ void tab0(std::vector<ControlDef>& d) {
                     "aus wenn 1",
                     kBold | kCentred));
   d.push_back(label("Label17", 7, f, 1200, 600, 1215, 285, "Namen", kNamesTooltip, kBold));
-  // Column captions: a label at top 600 with its column's left, up to the next column.
-  for (size_t c = 0; c < kBinaryColumns.size(); ++c) {
-    const GridColumn& col = kBinaryColumns[c];
-    const int right = c + 1 < kBinaryColumns.size() ? kBinaryColumns[c + 1].left - 15 : 9480;
-    const bool centred = col.caption_label == 21;
-    d.push_back(label("Label17", col.caption_label, f, col.left, 600,
-                      centred ? col.width : right - col.left, 285, col.caption, col.caption_tooltip,
-                      kBold | (centred ? kCentred : kPlain)));
-  }
+  column_captions(d, "Label17", f, kBinaryColumns, 9480, 21);
   d.push_back(label("Label17", 22, f, 9480, 600, 360, 285, ".ds", "Funktion \"Direkt-SMS\"",
                     kBold | kCentred));
   for (size_t r = 0; r < kBinaryRows.size(); ++r) {
@@ -522,12 +447,7 @@ void tab1(std::vector<ControlDef>& d) {
                     "aus wenn Grenzwert unter- oder überschritten",
                     kBold | kCentred));
   d.push_back(label("Label18", 1, f, 2400, 600, 1020, 285, "Namen", kNamesTooltip, kBold));
-  for (size_t c = 0; c < kAnalogColumns.size(); ++c) {
-    const GridColumn& col = kAnalogColumns[c];
-    const int right = c + 1 < kAnalogColumns.size() ? kAnalogColumns[c + 1].left - 15 : 7425;
-    d.push_back(label("Label18", col.caption_label, f, col.left, 600, right - col.left, 285,
-                      col.caption, col.caption_tooltip, kBold));
-  }
+  column_captions(d, "Label18", f, kAnalogColumns, 7425);
   for (size_t r = 0; r < kAnalogRows.size(); ++r) {
     const AnalogRow& row = kAnalogRows[r];
     const std::string signal = row.signal;
@@ -644,14 +564,7 @@ void phone_frame(std::vector<ControlDef>& d) {
     flag1.accessible_name = kNoSettings;
     d.push_back(flag1);
   }
-  ControlDef scroll;
-  scroll.kind = Kind::VScrollBar;
-  scroll.name = "VScroll_rn";
-  scroll.container = f;
-  scroll.left = 4800;
-  scroll.top = 600;
-  scroll.width = 255;
-  scroll.height = 2055;
+  ControlDef scroll = place(Kind::VScrollBar, "VScroll_rn", -1, f, 4800, 600, 255, 2055);
   scroll.minimum = 1;
   scroll.maximum = 54;
   scroll.value = 1;
@@ -783,7 +696,7 @@ void counters_frame(std::vector<ControlDef>& d) {
 }  // namespace
 
 QString tab_page_name(int tab) {
-  return QStringLiteral("SSTab1.Tab(%1)").arg(tab);
+  return control_name("SSTab1.Tab", tab);
 }
 
 std::vector<ControlDef> programmer_tab_design() {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "editor/control_table.h"
-#include "texts/msg_strings.h"
+#include "forms/control_table.h"
+#include "platform/msg_strings.h"
 
 namespace kv {
 

@@ -5,12 +5,12 @@
 #include <QScrollBar>
 #include <optional>
 
+#include "editor/editor_vars.h"
 #include "editor/field_families.h"
 #include "editor/main_window.h"
 #include "images/modbuffer.h"
 #include "images/version.h"
 #include "platform/vb.h"
-#include "transfer/editor_vars.h"
 
 namespace kv {
 namespace {
@@ -20,8 +20,8 @@ constexpr int kListFromBuild = 23;
 
 template <class T>
 T* row_control(const char* name, int index) {
-  if (!frmMain_loaded() || index < 0 || index >= kRows) return nullptr;
-  return control<T>(name, index);
+  if (index < 0 || index >= kRows) return nullptr;
+  return loaded_control<T>(name, index);
 }
 
 bool list_form() {
@@ -58,7 +58,7 @@ bool digits_only(const std::string& text) {
 }  // namespace
 
 void VScroll_rn_Change() {
-  auto* scroll = frmMain_loaded() ? control<QScrollBar>("VScroll_rn") : nullptr;
+  auto* scroll = loaded_control<QScrollBar>("VScroll_rn");
   if (scroll == nullptr) return;
   // A click or a key on the scroll bar takes the focus from the row, whose check then runs
   // first; the mouse wheel pages while the row the user is typing in keeps the focus:

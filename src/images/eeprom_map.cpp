@@ -6,6 +6,7 @@
 
 #include "images/modbuffer.h"
 #include "images/module_values.h"
+#include "platform/msg_strings.h"
 #include "platform/window_port.h"
 
 namespace kv {
@@ -388,14 +389,10 @@ void peev1_02_14ini() {
   // English text table puts its own texts back when it is applied.
   if (modBuffer().hw != "KV80p") return;
   WindowPort& w = window();
-  w.set_caption("Label17(5)", "GPS gp");
-  w.set_tooltip("Label17(5)", "internes Signal GPS-Wert aktiv, sofern GPS angeschlossen");
-  w.set_tooltip("Txtgp", "Name des Signals");
-  // Windows-1252 bytes, as every text of the program.
-  w.set_tooltip("CBgp_oe",
-                "Haken gesetzt: Signal gp=1 wenn KORVELINE au\xDF"
-                "erhalb Sektor or/ul. Haken nicht gesetzt: Signal gp=1 wenn KORVELINE "
-                "innerhalb Sektor or/ul.");
+  w.set_caption("Label17(5)", kGpsRowTexts.caption);
+  w.set_tooltip("Label17(5)", kGpsRowTexts.caption_tooltip);
+  w.set_tooltip("Txtgp", kGpsRowTexts.name_tooltip);
+  w.set_tooltip("CBgp_oe", kGpsRowTexts.flag_tooltip);
 }
 
 void peev1_02_16ini() {

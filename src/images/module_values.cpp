@@ -1,5 +1,6 @@
 #include "images/module_values.h"
 
+#include "platform/settings.h"
 #include "platform/vb.h"
 
 namespace kv {
@@ -9,7 +10,13 @@ ModuleValues& module_values() {
   return values;
 }
 
-void reset_module_values() { module_values() = ModuleValues{}; }
+void reset_module_values() {
+  module_values() = ModuleValues{};
+}
+
+std::string default_pin() {
+  return read_setting(Setting::DefaultPin);
+}
 
 bool is_valid_pin(const std::string& pin) {
   if (Trim(pin).empty()) return false;

@@ -7,14 +7,16 @@
 
 namespace kv {
 
-constexpr const char* kDefaultPin = "7261";  // stands in for a missing or invalid SIM PIN
+// The SIM PIN that stands in for a missing or invalid one: a setting whose default is the
+// maker's default PIN.
+std::string default_pin();
 
 struct ModuleValues {
-  std::string ispi;              // SIM PIN as decimal text, valid from 0 to below 10000
-  std::string iguthaben;         // prepaid credit in cent
-  std::string icent_pro_sms;     // cost of one SMS in cent
-  std::string iguthabenwarnung;  // credit warning threshold in cent
-  std::string idatenlogger;      // data-logger interval
+  std::string ispi;                // SIM PIN as decimal text, valid from 0 to below 10000
+  std::string iguthaben;           // prepaid credit in cent
+  std::string icent_pro_sms;       // cost of one SMS in cent
+  std::string iguthabenwarnung;    // credit warning threshold in cent
+  std::string idatenlogger;        // data-logger interval
   std::optional<bool> eep_erased;  // the next parameter write sends the image unchanged
   std::optional<bool> noISP;       // no programmer box was found at start-up
   bool splash_done = false;

@@ -5,10 +5,10 @@
 #include "images/eeprom_map.h"
 #include "images/version.h"
 #include "platform/end_program.h"
+#include "platform/msg_strings.h"
 #include "platform/sound.h"
 #include "platform/vb.h"
 #include "platform/window_port.h"
-#include "texts/msg_strings.h"
 
 namespace kv {
 namespace {

@@ -6,6 +6,7 @@
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
 #include "link/modisp.h"
+#include "link/processors.h"
 #include "link/write_progress.h"
 #include "platform/serial.h"
 #include "platform/wait.h"
@@ -15,18 +16,10 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kPageWords = 64;
 constexpr int64_t kPageTimeoutMs = 2000;
 
 void handle_window_messages() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
-
-uint8_t high_byte(int32_t address) {
-  return static_cast<uint8_t>((address >> 8) & 0xFF);
-}
-uint8_t low_byte(int32_t address) {
-  return static_cast<uint8_t>(address & 0xFF);
 }
 
 // The erase is the point of no return, so everything that could stop the programming
@@ -56,6 +49,7 @@ int32_t romwrite() {
   WaitMs(1000);
 
   const int32_t romlen = mb.romlen;
+  const int32_t page_words = processor(isp.cpu)->page_words;  // known: the image fits it
   // The code is bytes 0 .. romlen - 1; the byte after an odd length is not code and is
   // sent as erased.
   const auto at = [&](int64_t index) -> uint8_t {
@@ -72,7 +66,7 @@ int32_t romwrite() {
       IspInstruction(isp::kLoadPageLow, high_byte(i), low_byte(i), lo);
       IspInstruction(isp::kLoadPageHigh, high_byte(i), low_byte(i), hi);
     }
-    if ((i + 1) % kPageWords != 0 && i != last) continue;
+    if ((i + 1) % page_words != 0 && i != last) continue;
 
     IspInstruction(isp::kWritePage, high_byte(i), low_byte(i), 0x00);
     const int64_t deadline = tick_ms() + kPageTimeoutMs;
@@ -81,7 +75,7 @@ int32_t romwrite() {
     // done: the last such byte of the page is polled. A page that is 0xFF throughout
     // shows nothing and gets the fixed pause.
     std::optional<int64_t> probe;
-    for (int64_t b = 2 * int64_t{i} + 1; b >= 2 * int64_t{i - i % kPageWords}; --b) {
+    for (int64_t b = 2 * int64_t{i} + 1; b >= 2 * int64_t{i - i % page_words}; --b) {
       if (at(b) == 0xFF) continue;
       probe = b;
       break;

@@ -3,9 +3,9 @@
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
 #include "link/modisp.h"
+#include "platform/msg_strings.h"
 #include "platform/vb.h"
 #include "platform/window_port.h"
-#include "texts/msg_strings.h"
 
 namespace kv {
 

@@ -5,41 +5,31 @@
 #include <QScrollBar>
 
 #include "editor/main_window.h"
-#include "editor/win1252.h"
+#include "forms/win1252.h"
 
 namespace kv {
-namespace {
-
-template <class T>
-T* find(const char* name, int index) {
-  if (!frmMain_loaded()) return nullptr;
-  return index < 0 ? control<T>(name) : control<T>(name, index);
-}
-
-}  // namespace
-
 std::optional<std::string> editor_text(const char* name, int index) {
-  auto* box = find<QLineEdit>(name, index);
+  auto* box = loaded_control<QLineEdit>(name, index);
   if (box == nullptr) return std::nullopt;
   return to_cp1252(box->text());
 }
 
 bool set_editor_text(const char* name, const std::string& text, int index) {
-  auto* box = find<QLineEdit>(name, index);
+  auto* box = loaded_control<QLineEdit>(name, index);
   if (box == nullptr) return false;
   box->setText(from_cp1252(text));
   return true;
 }
 
 bool forget_typed_text(const char* name, int index) {
-  auto* box = find<QLineEdit>(name, index);
+  auto* box = loaded_control<QLineEdit>(name, index);
   if (box == nullptr) return false;
   box->setModified(false);
   return true;
 }
 
 std::optional<int> editor_value(const char* name, int index) {
-  auto* box = find<QCheckBox>(name, index);
+  auto* box = loaded_control<QCheckBox>(name, index);
   if (box == nullptr) return std::nullopt;
   switch (box->checkState()) {
     case Qt::Checked:
@@ -52,28 +42,28 @@ std::optional<int> editor_value(const char* name, int index) {
 }
 
 bool set_editor_value(const char* name, int value, int index) {
-  auto* box = find<QCheckBox>(name, index);
+  auto* box = loaded_control<QCheckBox>(name, index);
   if (box == nullptr) return false;
   box->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
   return true;
 }
 
 bool enable_editor_control(const char* name, bool on, int index) {
-  auto* widget = find<QWidget>(name, index);
+  auto* widget = loaded_control<QWidget>(name, index);
   if (widget == nullptr) return false;
   widget->setEnabled(on);
   return true;
 }
 
 bool set_scroll_max(const char* name, int maximum) {
-  auto* bar = find<QScrollBar>(name, -1);
+  auto* bar = loaded_control<QScrollBar>(name, -1);
   if (bar == nullptr) return false;
   bar->setMaximum(maximum);
   return true;
 }
 
 bool set_scroll_value(const char* name, int value) {
-  auto* bar = find<QScrollBar>(name, -1);
+  auto* bar = loaded_control<QScrollBar>(name, -1);
   if (bar == nullptr) return false;
   bar->setValue(value);
   return true;

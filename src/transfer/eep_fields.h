@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "editor/editor_vars.h"
 #include "images/eeprom_map.h"
-#include "transfer/editor_vars.h"
 
 namespace kv {
 

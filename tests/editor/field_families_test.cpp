@@ -12,10 +12,10 @@
 #include <map>
 #include <set>
 
+#include "editor/editor_vars.h"
 #include "editor/field_enabling.h"
 #include "editor_fixture.h"
 #include "images/module_values.h"
-#include "transfer/editor_vars.h"
 
 namespace {
 

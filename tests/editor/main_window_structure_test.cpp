@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/control_table.h"
 #include "editor/main_window.h"
+#include "forms/control_table.h"
 
 namespace {
 

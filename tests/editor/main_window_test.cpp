@@ -18,9 +18,9 @@
 
 #include "dialogs/frm_msg.h"
 #include "dialogs/scripted_answers.h"
-#include "editor/control_table.h"
-#include "editor/main_window_port.h"
-#include "editor/win1252.h"
+#include "forms/control_table.h"
+#include "forms/win1252.h"
+#include "startup/main_window_port.h"
 
 namespace {
 

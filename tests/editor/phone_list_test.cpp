@@ -8,8 +8,8 @@
 #include <QTest>
 #include <functional>
 
+#include "editor/editor_vars.h"
 #include "editor_fixture.h"
-#include "transfer/editor_vars.h"
 
 namespace {
 

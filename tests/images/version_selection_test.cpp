@@ -2,7 +2,7 @@
 
 #include "images/eeprom_map.h"
 #include "map_fixture.h"
-#include "texts/msg_strings.h"
+#include "platform/msg_strings.h"
 
 namespace {
 

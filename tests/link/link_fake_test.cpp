@@ -14,10 +14,10 @@
 #include "link/fake_port.h"
 #include "link/modisp.h"
 #include "platform/end_program.h"
+#include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/wait.h"
 #include "support/test_env.h"
-#include "texts/msg_strings.h"
 
 namespace {
 

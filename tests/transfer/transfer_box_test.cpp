@@ -3,6 +3,7 @@
 // and a field changed in the editor reaches exactly its own bytes in the module.
 #include <gtest/gtest.h>
 
+#include "editor/editor_vars.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -11,7 +12,6 @@
 #include "platform/serial.h"
 #include "support/box_launcher.h"
 #include "transfer/editor_controls.h"
-#include "transfer/editor_vars.h"
 #include "transfer/eep_fields.h"
 #include "transfer/transfer.h"
 #include "transfer_fixture.h"

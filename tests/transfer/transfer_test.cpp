@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 
+#include "editor/editor_vars.h"
 #include "editor/main_window.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
@@ -17,7 +18,6 @@
 #include "images/version.h"
 #include "images/version_selection.h"
 #include "transfer/editor_controls.h"
-#include "transfer/editor_vars.h"
 #include "transfer/eep_fields.h"
 #include "transfer_fixture.h"
 

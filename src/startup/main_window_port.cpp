@@ -1,4 +1,4 @@
-#include "editor/main_window_port.h"
+#include "startup/main_window_port.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,13 +7,13 @@
 #include "dialogs/frm_msg.h"
 #include "dialogs/message_box.h"
 #include "editor/main_window.h"
-#include "editor/win1252.h"
+#include "forms/win1252.h"
 
 namespace kv {
 namespace {
 
 QWidget* widget(const std::string& name) {
-  return qobject_cast<QWidget*>(frmMain().find_control(QString::fromStdString(name)));
+  return frmMain().control<QWidget>(QString::fromStdString(name));
 }
 
 // Texts cross this port as Windows-1252 bytes; widgets show Unicode.

@@ -1,4 +1,4 @@
-#include "editor/control_table.h"
+#include "forms/control_table.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -21,6 +21,70 @@ QString control_name(const std::string& name, int index) {
   if (index >= 0) text += QStringLiteral("(%1)").arg(index);
   return text;
 }
+
+namespace rows {
+
+ControlDef place(Kind kind, const std::string& name, int index, const std::string& container,
+                 int left, int top, int width, int height) {
+  ControlDef d;
+  d.kind = kind;
+  d.name = name;
+  d.index = index;
+  d.container = container;
+  d.left = left;
+  d.top = top;
+  d.width = width;
+  d.height = height;
+  return d;
+}
+
+ControlDef label(const std::string& name, int index, const std::string& container, int left,
+                 int top, int width, int height, const std::string& caption,
+                 const std::string& tooltip, unsigned style) {
+  ControlDef d = place(Kind::Label, name, index, container, left, top, width, height);
+  d.caption = caption;
+  d.tooltip = tooltip;
+  d.style = style;
+  return d;
+}
+
+ControlDef text_box(const std::string& name, int index, const std::string& container, int left,
+                    int top, int width, int max_chars, const std::string& tooltip,
+                    const std::string& text) {
+  ControlDef d = place(Kind::TextBox, name, index, container, left, top, width);
+  d.max_chars = max_chars;
+  d.tooltip = tooltip;
+  d.caption = text;
+  return d;
+}
+
+ControlDef check_box(const std::string& name, int index, const std::string& container, int left,
+                     int top, const std::string& tooltip) {
+  ControlDef d = place(Kind::CheckBox, name, index, container, left, top);
+  d.tooltip = tooltip;
+  return d;
+}
+
+ControlDef button(const std::string& name, int index, const std::string& container, int left,
+                  int top, int width, int height, const std::string& caption,
+                  const std::string& tooltip) {
+  ControlDef d = place(Kind::Button, name, index, container, left, top, width, height);
+  d.caption = caption;
+  d.tooltip = tooltip;
+  return d;
+}
+
+ControlDef disabled(ControlDef def) {
+  def.enabled = false;
+  return def;
+}
+
+ControlDef hidden(ControlDef def) {
+  def.visible = false;
+  return def;
+}
+
+}  // namespace rows
 
 int twips_to_pixels(int twips) {
   // Half a pixel and more rounds up; the tables hold no negative positions.

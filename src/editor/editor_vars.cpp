@@ -1,4 +1,4 @@
-#include "transfer/editor_vars.h"
+#include "editor/editor_vars.h"
 
 #include <cctype>
 #include <cmath>

@@ -64,6 +64,26 @@ struct ControlDef {
 // "Label17" and 5 -> "Label17(5)"; an index of -1 gives the bare name.
 QString control_name(const std::string& name, int index = -1);
 
+// Rows of the design tables: a control of a kind at its place (twips; a width or height of
+// 0 takes the kind's default), with what the kind needs.
+namespace rows {
+ControlDef place(Kind kind, const std::string& name, int index, const std::string& container,
+                 int left, int top, int width = 0, int height = 0);
+ControlDef label(const std::string& name, int index, const std::string& container, int left,
+                 int top, int width, int height, const std::string& caption,
+                 const std::string& tooltip = {}, unsigned style = kPlain);
+ControlDef text_box(const std::string& name, int index, const std::string& container, int left,
+                    int top, int width, int max_chars, const std::string& tooltip,
+                    const std::string& text = {});
+ControlDef check_box(const std::string& name, int index, const std::string& container, int left,
+                     int top, const std::string& tooltip = {});
+ControlDef button(const std::string& name, int index, const std::string& container, int left,
+                  int top, int width, int height, const std::string& caption,
+                  const std::string& tooltip = {});
+ControlDef disabled(ControlDef def);
+ControlDef hidden(ControlDef def);
+}  // namespace rows
+
 // 15 twips are one pixel at 96 dots per inch. Edges are rounded, not sizes, so controls
 // that meet in twips also meet in pixels.
 int twips_to_pixels(int twips);
@@ -166,6 +186,32 @@ class ControlBuilder {
     QString accessible_name;
   };
   std::vector<Built> built_;  // in the order of the tables
+};
+
+// The controls of one window by system name, as a window built from tables keeps them.
+class FormControls {
+ public:
+  // A control (or a container or object the window registered) by its system name;
+  // nullptr when there is none.
+  QObject* find_control(const QString& name) const { return controls_.value(name); }
+  const QHash<QString, QObject*>& controls() const { return controls_; }
+
+  // A control of a kind by system name, or an element of a control array; nullptr when
+  // there is none or it is of another kind.
+  template <class T>
+  T* control(const QString& name) const {
+    return qobject_cast<T*>(find_control(name));
+  }
+  template <class T>
+  T* control(const char* name, int index = -1) const {
+    return control<T>(control_name(name, index));
+  }
+
+ protected:
+  void keep_controls(const ControlBuilder& builder) { controls_ = builder.controls(); }
+
+ private:
+  QHash<QString, QObject*> controls_;
 };
 
 }  // namespace kv

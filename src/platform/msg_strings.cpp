@@ -1,4 +1,4 @@
-#include "texts/msg_strings.h"
+#include "platform/msg_strings.h"
 
 namespace kv {
 
@@ -7,6 +7,8 @@ MsgStrings& msg() {
   return strings;
 }
 
-void reset_msg_strings() { msg() = MsgStrings{}; }
+void reset_msg_strings() {
+  msg() = MsgStrings{};
+}
 
 }  // namespace kv

@@ -1,4 +1,4 @@
-#include "editor/win1252.h"
+#include "forms/win1252.h"
 
 #include <array>
 

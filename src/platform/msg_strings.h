@@ -1,0 +1,44 @@
+#pragma once
+// The language-dependent message strings that the text tables set and the rest of the
+// program shows, and the few fixed texts that the lower layers show themselves. Pure data
+// of the text tables that every layer reads, so it lives at the bottom.
+#include <string>
+
+namespace kv {
+
+// The maker's web address: the window's design caption, the status bar, and the messages
+// that send the user to the maker's site for the newest program and code files.
+inline constexpr const char* kMakerWebAddress = "www.korveline.de";
+
+struct MsgStrings {
+  std::string title;  // the main window's design caption, saved by the text procedures
+  std::string msg_an_com = " an COM";
+  std::string msg_version_unbekannt;
+  std::string msg_download;
+  std::string msg_lesefehler;
+  std::string msg_unbekannte_version;
+  std::string msg_codeupdate_noetig;
+  std::string msg_sms_fehler;
+  // The address of the maker's web site where the newest program and code files are.
+  std::string web_site = kMakerWebAddress;
+};
+
+// The GPS row of the older module model (KV80p), German in either language: the map of
+// builds 14 and 15 relabels the row with these; the English text table puts its own texts
+// back when it is applied. Windows-1252 bytes, as every text of the program.
+struct GpsRowTexts {
+  const char* caption;          // Label17(5)
+  const char* caption_tooltip;  // Label17(5)
+  const char* name_tooltip;     // Txtgp
+  const char* flag_tooltip;     // CBgp_oe
+};
+inline constexpr GpsRowTexts kGpsRowTexts = {
+    "GPS gp", "internes Signal GPS-Wert aktiv, sofern GPS angeschlossen", "Name des Signals",
+    "Haken gesetzt: Signal gp=1 wenn KORVELINE au\xDF"
+    "erhalb Sektor or/ul. Haken nicht gesetzt: Signal gp=1 wenn KORVELINE "
+    "innerhalb Sektor or/ul."};
+
+MsgStrings& msg();
+void reset_msg_strings();
+
+}  // namespace kv
