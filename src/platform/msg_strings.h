@@ -10,15 +10,31 @@ namespace kv {
 // that send the user to the maker's site for the newest program and code files.
 inline constexpr const char* kMakerWebAddress = "www.korveline.de";
 
+// Empty until the text tables are applied for the first time; then in the chosen language.
+// Windows-1252 bytes, as every text of the program.
 struct MsgStrings {
-  std::string title;  // the main window's design caption, saved by the text procedures
-  std::string msg_an_com = " an COM";
+  std::string title;  // the main window's base caption, "KORVELINE"
+  std::string msg_an_com;
+  std::string msg_unbekannte_version;
+  std::string msg_lesefehler;
+  std::string msg_programmierfehler;
+  std::string msg_nichts_geladen;
+  std::string msg_kein_codefile;
+  std::string msg_version_passt_nicht;
+  std::string msg_sicherungskopie;
+  std::string msg_angelegt;
+  std::string msg_nicht_gefunden;
+  std::string msg_vor_codeupdate;
+  std::string msg_systemfile_1;
+  std::string msg_systemfile_2;
+  std::string msg_sms_fehler;
+  std::string msg_codeupdate_noetig;
+  std::string msg_spi_frage;
+  std::string msg_codeprog_fehlgeschlagen;
+  std::string msg_sim_problem;
   std::string msg_version_unbekannt;
   std::string msg_download;
-  std::string msg_lesefehler;
-  std::string msg_unbekannte_version;
-  std::string msg_codeupdate_noetig;
-  std::string msg_sms_fehler;
+  std::string msg_spi_programmiert;
   // The address of the maker's web site where the newest program and code files are.
   std::string web_site = kMakerWebAddress;
 };

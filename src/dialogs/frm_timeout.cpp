@@ -1,0 +1,88 @@
+#include "dialogs/frm_timeout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "dialogs/inactivity.h"
+#include "forms/form_instance.h"
+
+namespace kv {
+namespace {
+
+using namespace rows;
+
+FormInstance<FrmTimeout>& instance() {
+  static FormInstance<FrmTimeout> form;
+  return form;
+}
+
+}  // namespace
+
+Inactivity& inactivity() {
+  static Inactivity values;
+  return values;
+}
+
+void reset_inactivity() {
+  inactivity() = Inactivity{};
+}
+
+FrmTimeout::FrmTimeout() {
+  setObjectName(QStringLiteral("frmTimeout"));
+  setWindowTitle(QStringLiteral("Bitte beachten!"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);  // closed means unloaded
+  setFixedSize(twips_rect(0, 0, 4545, 630).size());
+  ControlBuilder builder(this);
+  builder.build({button("Command1", -1, {}, 1560, 120, 1455, 375, "abort count down")});
+  keep_controls(builder);
+  Command1 = control<QPushButton>("Command1");
+  Command1->setAutoDefault(true);
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  // Form_Load
+  QApplication::beep();
+}
+
+void FrmTimeout::show_over(QWidget* owner) {
+  const QRect area = owner != nullptr ? owner->frameGeometry()
+                     : QGuiApplication::primaryScreen() != nullptr
+                         ? QGuiApplication::primaryScreen()->availableGeometry()
+                         : QRect();
+  if (area.isValid()) move(area.center() - rect().center());
+  setWindowModality(Qt::NonModal);
+  show();
+}
+
+void FrmTimeout::Command1_Click() {
+  inactivity().idle_left = inactivity().idle_limit;
+  close();
+}
+
+void FrmTimeout::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();  // Escape does nothing
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void FrmTimeout::closeEvent(QCloseEvent* event) {
+  // Form_Unload: the window goes; the count-down is not touched.
+  QDialog::closeEvent(event);
+}
+
+FrmTimeout& frmTimeout() {
+  return instance().get();
+}
+bool frmTimeout_loaded() {
+  return instance().loaded();
+}
+void unload_frmTimeout() {
+  instance().unload();
+}
+
+}  // namespace kv

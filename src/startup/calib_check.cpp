@@ -1,0 +1,114 @@
+// The start-up calibration check: the module's calibration block (serial number, hardware
+// state, checksum, filter values, firmware time stamp) is secured once per run, from the
+// module's backup file when that belongs to the module's current firmware, otherwise from
+// the module itself, and then the backup file is written anew from the code file.
+#include <QFileInfo>
+#include <cstdint>
+#include <string>
+
+#include "files/code_file.h"
+#include "files/kvb_file.h"
+#include "images/eeprom_map.h"
+#include "images/modbuffer.h"
+#include "images/module_values.h"
+#include "link/modisp.h"
+#include "platform/folders.h"
+#include "platform/msg_strings.h"
+#include "platform/settings.h"
+#include "platform/vb.h"
+#include "platform/window_port.h"
+#include "startup/startup.h"
+
+namespace kv {
+namespace {
+
+// A serial number that may name the module's backup file: five digits from 15000 to 20000.
+bool plausible_serial(const std::string& serial) {
+  if (!backup_file_name(serial)) return false;
+  const double value = Val(serial);
+  return value >= 15000 && value <= 20000;
+}
+
+void message(const std::string& text) {
+  window().set_busy_pointer(false);
+  window().show_message(text);
+}
+
+// The backup file of the module's current firmware: its block taken into romcalib.
+// True when the backup can be used as it is.
+bool use_backup(const std::string& name) {
+  ModBuffer& mb = modBuffer();
+  const auto file = read_kvb_file(name, kMaxBackupFileBytes);
+  if (!file) return false;
+  mb.rom = file->bytes;
+  const int64_t b = mb.calib_byte_address();
+  mb.versioncal.clear();
+  for (int64_t i = b + 2; i <= b + 10; ++i) {
+    const auto byte = file->at(i);
+    if (!byte) break;
+    mb.versioncal.push_back(static_cast<char>(*byte));
+  }
+  mb.versionrom = ReadRomString(mb.romcalibstart + 1, 5);
+  mb.versionhw = ReadRomString(mb.romcalibstart + 9, 3);
+  mb.hw = mb.versionhw == "QTR-61" ? "KV80p" : (mb.versionhw == "QTR-62" ? "KV80t" : "??");
+  if (mb.versioncal != mb.versionrom) return false;  // the backup of another firmware
+
+  // romcalib_empty stays as it is, so the code-file dialog takes the block from the backup
+  // again.
+  mb.romcalib.assign(static_cast<size_t>(b + mb.romcaliblen + 1), 0);
+  for (int64_t k = 0; k <= mb.romcaliblen; ++k)
+    if (const auto byte = file->at(b + k)) mb.romcalib[static_cast<size_t>(k)] = *byte;
+  return file->at(0).value_or(0) != 0;  // a first byte 0 marks an unusable backup
+}
+
+}  // namespace
+
+int16_t read_calibwerte() {
+  ModBuffer& mb = modBuffer();
+  WindowPort& w = window();
+
+  // Only a serial number of five digits in the range names a backup file.
+  if (!plausible_serial(mb.seriennummer)) {
+    message(msg().msg_codeprog_fehlgeschlagen);
+    return 1;
+  }
+  settings_values().seriennum = mb.seriennummer;
+  write_setting(Setting::Seriennum, mb.seriennummer);
+
+  const std::string backup = *backup_file_name(mb.seriennummer);
+  if (QFileInfo(QString::fromStdString(in_working_folder(backup))).isFile() && use_backup(backup))
+    return 0;
+
+  // The block from the module, then its EEPROM end marker over the link.
+  romread();
+  const EepAddress marker = pee().pee_endmarke;
+  const bool marker_ok = marker && EEPreadByte(*marker + 1) == 0xAB && EEPreadByte(*marker) == 0xCD;
+  if (!marker_ok) {
+    message(msg().msg_codeupdate_noetig);
+    module_values().eep_erased = true;
+    module_values().ispi = default_pin();
+    w.set_enabled("CBut_EEPfromFi", false);
+    w.set_enabled("CBut_EEPfromKV", false);
+    return 1;
+  }
+
+  // The backup is the code file of the module's firmware with the module's own block.
+  const auto code = code_file_name(mb.versionrom);
+  if (!code || !QFileInfo(QString::fromStdString(in_working_folder(*code))).isFile()) {
+    message("Internet-Codefile " + mb.versionrom + ".kvb" + msg().msg_nicht_gefunden);
+    return 1;  // no code file, no backup: the check has failed
+  }
+  mb.filename = *code;
+  if (romfromFi() <= 0) {
+    message("Internet-Codefile " + *code + msg().msg_kein_codefile);
+    return 1;
+  }
+  if (!write_backup_file(mb.seriennummer)) {
+    message(msg().msg_sicherungskopie + backup + ": write error");
+    return 1;
+  }
+  message(msg().msg_sicherungskopie + backup + msg().msg_angelegt);
+  return 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,32 @@
+#pragma once
+// The language modules: ModSprache_de (German) and ModSprache_uk (English). Each brings the
+// windows' texts into line with the chosen language and with the firmware build of the
+// module (`versionrom`), and fills `title` and the msg_ strings that the rest of the
+// program shows.
+//
+// Who applies them: the start procedure, in every pass of its wait for the start dialog's
+// OK (splash_texte_de while the box "English" is clear, splash_texte_uk otherwise), then
+// once after the start dialog (main_texte_uk when `lang` is 1, else main_texte_de); the
+// parameter read applies the main texts again at its end. Nothing else applies texts.
+#include <functional>
+#include <string>
+
+namespace kv {
+
+void splash_texte_de();
+void splash_texte_uk();
+void main_texte_de();
+void main_texte_uk();
+
+// The main texts of the chosen language: main_texte_uk when `lang` is 1, else main_texte_de.
+void apply_main_texts();
+
+// The parameter-file write dialog lives with the file commands, above the text tables; it
+// installs here how its three texts reach it. Until it does, they are only kept.
+struct WriteDialogTexts {
+  std::string caption, button, label;  // UTF-8
+};
+WriteDialogTexts& frmEEPtoFi_texts();
+void set_frmEEPtoFi_texts_target(std::function<void(const WriteDialogTexts&)> target);
+
+}  // namespace kv
