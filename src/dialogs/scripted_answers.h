@@ -7,6 +7,8 @@
 // Without scripted steps and with `only_scripted` off, the windows wait for the user.
 #include <QString>
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/window_port.h"
@@ -24,13 +26,23 @@ enum class MsgAnswer {
   Escape,  // the Escape key
 };
 
+// One answer of a file dialog: the file chosen in its list (a bare name of the folder the
+// dialog lists) and the button that closes it.
+enum class FileDialogButton { Ok, Cancel };
+struct FileAnswer {
+  std::string file;
+  FileDialogButton button = FileDialogButton::Ok;
+};
+
 struct ScriptedAnswers {
-  std::deque<MsgAnswer> msg;            // next steps on frmMsg
-  std::deque<MessageBoxAnswer> box;     // next answers of the standard message box
-  bool only_scripted = false;           // abandon windows that have no scripted answer
-  int unanswered = 0;                   // windows abandoned for want of an answer
-  std::vector<QString> shown_messages;  // texts of the frmMsg windows shown
-  std::vector<QString> shown_boxes;     // texts of the message boxes shown
+  std::deque<MsgAnswer> msg;                // next steps on frmMsg
+  std::deque<MessageBoxAnswer> box;         // next answers of the standard message box
+  std::deque<FileAnswer> file;              // next answers of the file dialogs
+  bool only_scripted = false;               // abandon windows that have no scripted answer
+  int unanswered = 0;                       // windows abandoned for want of an answer
+  std::vector<QString> shown_messages;      // texts of the frmMsg windows shown
+  std::vector<QString> shown_boxes;         // texts of the message boxes shown
+  std::vector<QString> shown_file_dialogs;  // names of the file dialogs shown
 };
 
 ScriptedAnswers& scripted_answers();
@@ -42,5 +54,14 @@ inline void set_next_msg_answer(MsgAnswer answer) {
 inline void set_next_box_answer(MessageBoxAnswer answer) {
   scripted_answers().box.push_back(answer);
 }
+inline void set_next_file_answer(std::string file, FileDialogButton button = FileDialogButton::Ok) {
+  scripted_answers().file.push_back({std::move(file), button});
+}
+
+// What a file dialog (objectName dialog) that is about to wait for its user does instead:
+// the next scripted answer, which the dialog then carries out through its own list and
+// buttons. Without one, the dialog waits for its user, or, with only_scripted set, is
+// abandoned (closed as by Cancel; counted in unanswered): then the answer is Cancel.
+std::optional<FileAnswer> next_file_answer(const QString& dialog);
 
 }  // namespace kv

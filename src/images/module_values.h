@@ -7,22 +7,16 @@
 
 namespace kv {
 
-// The default SIM PIN stands in for a missing or invalid SIM PIN everywhere. It is the PIN
-// that new SIM cards are set to before they go into a module, so it is a setting (section
-// "Startup") rather than a constant of the program; this is its default.
-constexpr const char* kDefaultPinSetting = "7261";
-constexpr const char* kDefaultPinKey = "spi_default";
-
-// The default SIM PIN: the setting, as four digits; the built-in default when the setting
-// holds no number from 0 to 9999. The one place that reads it.
+// The SIM PIN that stands in for a missing or invalid one: a setting whose default is the
+// maker's default PIN.
 std::string default_pin();
 
 struct ModuleValues {
-  std::string ispi;              // SIM PIN as decimal text, valid from 0 to below 10000
-  std::string iguthaben;         // prepaid credit in cent
-  std::string icent_pro_sms;     // cost of one SMS in cent
-  std::string iguthabenwarnung;  // credit warning threshold in cent
-  std::string idatenlogger;      // data-logger interval
+  std::string ispi;                // SIM PIN as decimal text, valid from 0 to below 10000
+  std::string iguthaben;           // prepaid credit in cent
+  std::string icent_pro_sms;       // cost of one SMS in cent
+  std::string iguthabenwarnung;    // credit warning threshold in cent
+  std::string idatenlogger;        // data-logger interval
   std::optional<bool> eep_erased;  // the next parameter write sends the image unchanged
   std::optional<bool> noISP;       // no programmer box was found at start-up
   bool splash_done = false;

@@ -18,13 +18,6 @@ namespace {
 constexpr int64_t kWriteTimeoutMs = 400;
 constexpr int64_t kByteWriteTimeoutMs = 200;
 
-uint8_t high_byte(int32_t address) {
-  return static_cast<uint8_t>((address >> 8) & 0xFF);
-}
-uint8_t low_byte(int32_t address) {
-  return static_cast<uint8_t>(address & 0xFF);
-}
-
 std::optional<uint8_t> read_eeprom(int32_t address) {
   return IspInstruction(isp::kReadEeprom, high_byte(address), low_byte(address), 0xFF);
 }

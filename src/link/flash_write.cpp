@@ -5,6 +5,7 @@
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
 #include "link/modisp.h"
+#include "link/processors.h"
 #include "link/write_progress.h"
 #include "platform/serial.h"
 #include "platform/wait.h"
@@ -14,18 +15,10 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kPageWords = 64;
 constexpr int64_t kPageTimeoutMs = 2000;
 
 void handle_window_messages() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
-
-uint8_t high_byte(int32_t address) {
-  return static_cast<uint8_t>((address >> 8) & 0xFF);
-}
-uint8_t low_byte(int32_t address) {
-  return static_cast<uint8_t>(address & 0xFF);
 }
 
 // The erase is the point of no return, so everything that could stop the programming
@@ -55,6 +48,7 @@ int32_t romwrite() {
   WaitMs(1000);
 
   const int32_t romlen = mb.romlen;
+  const int32_t page_words = processor(isp.cpu)->page_words;  // known: the image fits it
   // The words that hold the code, bytes 0 .. romlen - 1; the byte after an odd length
   // is not code and stays erased.
   const int32_t last = (romlen - 1) / 2;
@@ -71,7 +65,7 @@ int32_t romwrite() {
       IspInstruction(isp::kLoadPageLow, high_byte(i), low_byte(i), lo);
       IspInstruction(isp::kLoadPageHigh, high_byte(i), low_byte(i), hi);
     }
-    if ((i + 1) % kPageWords != 0 && i != last) continue;
+    if ((i + 1) % page_words != 0 && i != last) continue;
 
     IspInstruction(isp::kWritePage, high_byte(i), low_byte(i), 0x00);
     const int64_t deadline = tick_ms() + kPageTimeoutMs;

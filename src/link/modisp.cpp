@@ -4,6 +4,7 @@
 
 #include "images/module_values.h"
 #include "link/isp_protocol.h"
+#include "link/processors.h"
 #include "platform/end_program.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
@@ -33,27 +34,13 @@ bool module_busy() {
 }
 
 int32_t eeprom_size(int32_t cpu) {
-  switch (cpu) {
-    case 32:
-    case 323:
-      return 1024;
-    case 644:
-      return 2048;
-    default:
-      return 0;
-  }
+  const Processor* p = processor(cpu);
+  return p != nullptr ? p->eeprom_bytes : 0;
 }
 
 int32_t flash_size(int32_t cpu) {
-  switch (cpu) {
-    case 32:
-    case 323:
-      return 32 * 1024;
-    case 644:
-      return 64 * 1024;
-    default:
-      return 0;
-  }
+  const Processor* p = processor(cpu);
+  return p != nullptr ? p->flash_bytes : 0;
 }
 
 namespace {
@@ -113,13 +100,16 @@ bool probe_port() {
     if (answer[k].size() != 1) return false;
   }
   const auto byte = [&](int k) { return static_cast<uint8_t>(answer[k][0]); };
-  if (answer[0][0] != isp::kCmdEnterProgramming || byte(1) != isp::kSignatureVendor ||
-      (byte(2) != 0x95 && byte(2) != 0x96)) {
+  const Processor* processor =
+      answer[0][0] == isp::kCmdEnterProgramming && byte(1) == isp::kSignatureVendor
+          ? processor_by_signature(byte(2), byte(3))
+          : nullptr;
+  if (processor == nullptr) {
     window().set_lamp(Lamp::Module, false);
     return false;
   }
-  isp.cpu = byte(2) == 0x96 ? 644 : (byte(3) == 0x01 ? 323 : 32);
-  modBuffer().romcalibstart = isp.cpu == 323 ? 40 : (isp.cpu == 32 ? 42 : 56);
+  isp.cpu = processor->cpu;
+  modBuffer().romcalibstart = processor->calib_start;
   modBuffer().romcaliblen = 66;
   window().set_lamp(Lamp::Module, true);
   // comport is still 0 here, so a box that does not answer this read is not fatal.

@@ -67,6 +67,14 @@ std::string ReadChar(int32_t timeout);
 // The first burst of characters that arrives, "" when none arrives in time.
 std::string ReadAnswer(int32_t timeout);
 
+// The two bytes of an address as an instruction carries them.
+inline uint8_t high_byte(int32_t address) {
+  return static_cast<uint8_t>((address >> 8) & 0xFF);
+}
+inline uint8_t low_byte(int32_t address) {
+  return static_cast<uint8_t>(address & 0xFF);
+}
+
 // One instruction transaction: the target's answer byte, empty when the fifth answer
 // character did not come as exactly one character.
 std::optional<uint8_t> IspInstruction(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);

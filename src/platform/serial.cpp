@@ -228,11 +228,10 @@ std::vector<SerialDeviceEntry> list_serial_devices() {
 
 std::string com_device(int comport) {
   if (comport < 1) return {};
-  const std::string key = "COM" + std::to_string(comport);
 #ifdef Q_OS_WIN
-  return key;
+  return "COM" + std::to_string(comport);
 #else
-  const std::string named = GetSetting("Ports", key);
+  const std::string named = read_setting(Setting::Port, comport);
   if (!named.empty()) return named;
   const auto devices = order_serial_devices(list_serial_devices());
   if (static_cast<size_t>(comport) > devices.size()) return {};
@@ -249,6 +248,10 @@ SerialPort& mscomm() {
 
 void set_mscomm(SerialPort* port) {
   serial_values().replacement = port;
+}
+
+void reset_mscomm() {
+  serial_values() = SerialValues{};
 }
 
 std::unique_ptr<SerialPort> make_qt_serial_port() {

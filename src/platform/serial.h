@@ -13,8 +13,8 @@ namespace kv {
 
 // Open results, as the system reports them.
 constexpr int kComErrNoSuchPort = 8002;
-constexpr int kComErrPortOpen = 8005;        // in use or locked
-constexpr int kComErrSettingsRefused = 8015; // not a terminal, line settings refused
+constexpr int kComErrPortOpen = 8005;         // in use or locked
+constexpr int kComErrSettingsRefused = 8015;  // not a terminal, line settings refused
 
 class SerialPort {
  public:
@@ -44,6 +44,8 @@ std::string com_device(int comport);
 // The program's one serial port (MSComm); tests may put a port of their own in place.
 SerialPort& mscomm();
 void set_mscomm(SerialPort* port);
+// Back to the start: no replacement, the program's own port closed and made anew on use.
+void reset_mscomm();
 std::unique_ptr<SerialPort> make_qt_serial_port();
 
 }  // namespace kv

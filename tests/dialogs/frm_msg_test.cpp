@@ -196,3 +196,29 @@ TEST_F(MessageWindow, MessageBoxIgnoresEscapeAndShowsPlainText) {
 }
 
 }  // namespace
+
+// The file dialogs take scripted answers in order; without one, only_scripted abandons the
+// dialog as Cancel and counts it, and with only_scripted off the dialog waits for its user.
+TEST_F(MessageWindow, FileDialogsTakeTheirScriptedAnswersInOrder) {
+  kv::set_next_file_answer("v1-02j-27.kvb");
+  kv::set_next_file_answer("kunde.kvb", kv::FileDialogButton::Cancel);
+
+  const auto first = kv::next_file_answer(QStringLiteral("frmFileROM"));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->file, "v1-02j-27.kvb");
+  EXPECT_EQ(first->button, kv::FileDialogButton::Ok);
+  const auto second = kv::next_file_answer(QStringLiteral("frmFileEEP"));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->file, "kunde.kvb");
+  EXPECT_EQ(second->button, kv::FileDialogButton::Cancel);
+
+  const auto abandoned = kv::next_file_answer(QStringLiteral("frmFileEEP"));
+  ASSERT_TRUE(abandoned.has_value());
+  EXPECT_EQ(abandoned->button, kv::FileDialogButton::Cancel);
+  EXPECT_EQ(kv::scripted_answers().unanswered, 1);
+
+  kv::scripted_answers().only_scripted = false;
+  EXPECT_FALSE(kv::next_file_answer(QStringLiteral("frmFileEEP")).has_value());
+  EXPECT_EQ(kv::scripted_answers().shown_file_dialogs,
+            (std::vector<QString>{"frmFileROM", "frmFileEEP", "frmFileEEP", "frmFileEEP"}));
+}

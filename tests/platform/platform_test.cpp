@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "platform/end_program.h"
 #include "platform/settings.h"
@@ -17,9 +19,9 @@ TEST(Vb, ValReadsTheLeadingNumber) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{"27", 27},     {" 12abc", 12}, {"1a", 1},   {"-3", -3}, {"abc", 0},
-               {"", 0},        {"  ", 0},      {"4.5x", 4.5}, {"+7", 7}, {"1e2", 100},
-               {"09", 9},      {"-", 0},       {".5", 0.5}, {"12 3", 12}};
+  } cases[] = {{"27", 27}, {" 12abc", 12}, {"1a", 1},     {"-3", -3},  {"abc", 0},
+               {"", 0},    {"  ", 0},      {"4.5x", 4.5}, {"+7", 7},   {"1e2", 100},
+               {"09", 9},  {"-", 0},       {".5", 0.5},   {"12 3", 12}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(kv::Val(c.text), c.value) << c.text;
 }
 
@@ -105,6 +107,69 @@ TEST_F(PlatformTest, SettingsKeepTextPerSection) {
   EXPECT_EQ(kv::GetSetting("Startup", "lang"), "1");
   EXPECT_EQ(kv::GetSetting("Ports", "COM3"), "/dev/pts/9");
   EXPECT_EQ(kv::GetSetting("Startup", "COM3", "none"), "none");
+}
+
+// Every key with its default and normalisation, as the start dialog and the start-up take
+// them; a stored text is read back through the same table that writes it.
+TEST_F(PlatformTest, SettingKeysTakeTheirDefaultsAndNormaliseWhatIsStored) {
+  // A store of this test's own, so no earlier test's keys are found.
+  const std::string shared = kv::settings_file();
+  kv::set_settings_file(path("keys.ini"));
+  using kv::Setting;
+  struct Case {
+    Setting setting;
+    std::optional<std::string> stored;  // empty: the key is missing
+    std::string taken;
+  };
+  const Case cases[] = {
+      {Setting::Lang, std::nullopt, "1"},
+      {Setting::Lang, "0", "0"},
+      {Setting::Lang, "7", "1"},
+      {Setting::Lang, "x", "1"},
+      {Setting::Lang, "-1", "1"},
+      {Setting::Speaker, std::nullopt, "1"},
+      {Setting::Speaker, "0", "0"},
+      {Setting::Speaker, "2", "1"},
+      {Setting::Slow, std::nullopt, "0"},
+      {Setting::Slow, "1", "1"},
+      {Setting::Slow, "2", "0"},
+      {Setting::Slow, "-1", "0"},
+      {Setting::Slow, "fast", "0"},
+      {Setting::Number, std::nullopt, "+49"},
+      {Setting::Number, "", "+49"},
+      {Setting::Number, "0171123", "+49171123"},
+      {Setting::Number, "+43664", "+43664"},
+      {Setting::Seriennum, std::nullopt, "1"},
+      {Setting::Seriennum, "15123", "15123"},
+      {Setting::Totmon, std::nullopt, "10"},
+      {Setting::Totmon, "1", "2"},
+      {Setting::Totmon, "1.5", "2"},
+      {Setting::Totmon, "0", "0"},
+      {Setting::Totmon, "60", "10"},
+      {Setting::Totmon, "-5", "10"},
+      {Setting::Totmon, "", "10"},
+      {Setting::Totmon, "abc", "abc"},
+      {Setting::Totmon, "59", "59"},
+      {Setting::DefaultPin, std::nullopt, "7261"},
+      {Setting::DefaultPin, "0815", "0815"},
+      {Setting::DefaultPin, "815", "7261"},
+      {Setting::DefaultPin, "12a4", "7261"},
+  };
+  for (const Case& c : cases) {
+    const kv::SettingKey& key = kv::setting_key(c.setting);
+    kv::set_settings_file(path("keys.ini"));
+    QFile::remove(QString::fromStdString(path("keys.ini")));
+    if (c.stored) kv::write_setting(c.setting, *c.stored);
+    EXPECT_EQ(kv::read_setting(c.setting), c.taken)
+        << key.key << " stored as " << c.stored.value_or("(missing)");
+  }
+  kv::write_setting(Setting::Lang, "0");
+  EXPECT_EQ(kv::GetSetting("Startup", "lang"), "0");
+  kv::write_setting(Setting::Port, "/dev/pts/7", 12);
+  EXPECT_EQ(kv::GetSetting("Ports", "COM12"), "/dev/pts/7");
+  EXPECT_EQ(kv::read_setting(Setting::Port, 12), "/dev/pts/7");
+  EXPECT_EQ(kv::read_setting(Setting::Port, 11), "");
+  kv::set_settings_file(shared);
 }
 
 TEST(User, NameIsLowerCase) {

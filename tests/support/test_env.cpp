@@ -3,17 +3,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "dialogs/scripted_answers.h"
-#include "editor/editor_vars.h"
-#include "editor/main_window.h"
-#include "images/eeprom_map.h"
-#include "images/modbuffer.h"
-#include "images/module_values.h"
+#include "forms/form_instance.h"
 #include "platform/end_program.h"
 #include "platform/folders.h"
-#include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
+#include "platform/window_port.h"
+#include "startup/shared_state.h"
 
 namespace kvtest {
 
@@ -42,13 +38,7 @@ kv::MessageBoxAnswer RecordingWindow::message_box(const std::string& text, const
 }
 
 void KvTest::SetUp() {
-  kv::reset_modBuffer();
-  kv::reset_pee();
-  kv::reset_live_eeprom_reader();
-  kv::reset_module_values();
-  kv::reset_settings_values();
-  kv::reset_msg_strings();
-  kv::reset_editor_vars();
+  kv::reset_shared_state();
   kv::settings_values().speaker = 1;
   dir_ = std::make_unique<QTemporaryDir>();
   ASSERT_TRUE(dir_->isValid());
@@ -63,12 +53,9 @@ void KvTest::SetUp() {
 }
 
 void KvTest::TearDown() {
-  // A test that built the main window leaves none behind for the next.
-  if (kv::frmMain_loaded()) kv::unload_frmMain();
-  kv::reset_scripted_answers();
-  kv::attach_window(nullptr);
-  kv::reset_sound_player();
-  kv::reset_program_ender();
+  // A test that built a window leaves none behind for the next, nor a replaced seam.
+  kv::unload_all_forms();
+  kv::reset_shared_state();
 }
 
 std::string KvTest::path(const std::string& name) const {

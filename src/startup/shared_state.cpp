@@ -1,0 +1,41 @@
+#include "startup/shared_state.h"
+
+#include "dialogs/frm_msg.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/editor_vars.h"
+#include "images/eeprom_map.h"
+#include "images/modbuffer.h"
+#include "images/module_values.h"
+#include "link/modisp.h"
+#include "platform/end_program.h"
+#include "platform/msg_strings.h"
+#include "platform/serial.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "platform/window_port.h"
+
+namespace kv {
+
+void reset_shared_state() {
+  // platform
+  reset_settings_values();
+  reset_msg_strings();
+  reset_mscomm();
+  attach_window(nullptr);
+  reset_sound_player();
+  reset_program_ender();
+  // images
+  reset_modBuffer();
+  reset_pee();
+  reset_live_eeprom_reader();
+  reset_module_values();
+  // link
+  reset_modISP();
+  // dialogs
+  reset_frmMsg_values();
+  reset_scripted_answers();
+  // editor
+  reset_editor_vars();
+}
+
+}  // namespace kv
