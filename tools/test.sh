@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/check-layers.sh
+# Every source file as .clang-format lays it out (clang-format-14, as CI installs it).
+find src tests tools bench -name '*.cpp' -o -name '*.h' |
+  xargs "${CLANG_FORMAT:-clang-format-14}" --dry-run -Werror
 build=${KV_TEST_BUILD:-build-test}
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_WERROR=ON -DKV_SANITIZE=ON >/dev/null

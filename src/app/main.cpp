@@ -5,6 +5,7 @@
 #include "commands/programmer_tab.h"
 #include "platform/folders.h"
 #include "platform/program.h"
+#include "startup/shared_state.h"
 #include "startup/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
 
   // The start-up runs to the start of the inactivity timer; from then on the program lives
   // in the event loop until one of its ends, all of which end the process themselves.
+  kv::reset_shared_state();
   kv::Main();
   return QApplication::exec();
 }

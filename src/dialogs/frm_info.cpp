@@ -39,7 +39,8 @@ FrmInfoBase::FrmInfoBase(bool english) : english_(english) {
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(twips_rect(0, 0, 6420, english ? 9480 : 9465).size());
-  setStyleSheet(QStringLiteral("QDialog#%1 { border: 1px solid palette(dark); }").arg(objectName()));
+  setStyleSheet(
+      QStringLiteral("QDialog#%1 { border: 1px solid palette(dark); }").arg(objectName()));
 
   ControlBuilder builder(this);
   builder.build(design(english));
@@ -96,8 +97,8 @@ bool frmeInfo_loaded() {
 }
 
 void show_installation_hints(bool english_hints) {
-  FrmInfoBase& window = english_hints ? static_cast<FrmInfoBase&>(frmeInfo())
-                                      : static_cast<FrmInfoBase&>(frmInfo());
+  FrmInfoBase& window =
+      english_hints ? static_cast<FrmInfoBase&>(frmeInfo()) : static_cast<FrmInfoBase&>(frmInfo());
   window.show();
   window.raise();
   window.repaint();

@@ -26,7 +26,6 @@ namespace kv {
 namespace {
 
 constexpr int kClientWidth = 5955, kClientHeight = 6390;  // twips
-constexpr const char* kSection = "Startup";
 
 using namespace rows;
 
@@ -70,10 +69,6 @@ std::vector<ControlDef> design() {
 FormInstance<FrmSplash>& instance() {
   static FormInstance<FrmSplash> form;
   return form;
-}
-
-QString setting(const char* key, const char* default_value) {
-  return QString::fromStdString(GetSetting(kSection, key, default_value));
 }
 
 }  // namespace
@@ -124,8 +119,7 @@ FrmSplash::FrmSplash() {
 
   connect(CB_ok, &QPushButton::clicked, this, [this] { CB_ok_Click(); });
   connect(CB_Info, &QPushButton::clicked, this, [this] { CB_Info_Click(); });
-  connect(CB_slow_programming, &QCheckBox::toggled, this,
-          [this] { CB_slow_programming_Click(); });
+  connect(CB_slow_programming, &QCheckBox::toggled, this, [this] { CB_slow_programming_Click(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
 
   Form_Load();
@@ -136,22 +130,19 @@ void FrmSplash::Form_Load() {
   lblVersion->setText(QStringLiteral("Version ") + QStringLiteral(KV_VERSION_TEXT));
   lblProductName->setText(QString::fromUtf8(kProgramName) + QStringLiteral(".exe"));
 
-  const std::string lang = GetSetting(kSection, "lang", "1");
-  const std::string speaker = GetSetting(kSection, "speaker", "1");
-  const std::string number = GetSetting(kSection, "number", "1");
-  s.seriennum = GetSetting(kSection, "seriennum", "1");
-  s.slow = slow_setting(GetSetting(kSection, "slow", "0"));
+  s.seriennum = read_setting(Setting::Seriennum);
+  s.slow = std::stoi(read_setting(Setting::Slow));
 
-  Text2->setText(setting("totmon", "10"));
+  Text2->setText(from_cp1252(read_setting(Setting::Totmon)));
   Text2_Change();  // also when the stored text equals the design text
 
-  s.lang = flag_setting(lang);
-  s.speaker = flag_setting(speaker);
+  s.lang = std::stoi(read_setting(Setting::Lang));
+  s.speaker = std::stoi(read_setting(Setting::Speaker));
   CBenglish->setChecked(s.lang == 1);
   CBsound->setChecked(s.speaker == 1);
   CB_slow_programming->setChecked(s.slow == 1);
 
-  s.number = number_setting(number);
+  s.number = read_setting(Setting::Number);
   s.country_prefix = country_prefix_of(s.number);
   Text1->setText(from_cp1252(s.number));
 }
@@ -187,11 +178,11 @@ void FrmSplash::CB_ok_Click() {
   s.lang = CBenglish->isChecked() ? 1 : 0;
   s.speaker = CBsound->isChecked() ? 1 : 0;
   s.number = to_cp1252(Text1->text());
-  SaveSetting(kSection, "lang", std::to_string(s.lang));
-  SaveSetting(kSection, "speaker", std::to_string(s.speaker));
-  SaveSetting(kSection, "number", s.number);
-  SaveSetting(kSection, "totmon", to_cp1252(Text2->text()));
-  SaveSetting(kSection, "slow", std::to_string(s.slow));
+  write_setting(Setting::Lang, std::to_string(s.lang));
+  write_setting(Setting::Speaker, std::to_string(s.speaker));
+  write_setting(Setting::Number, s.number);
+  write_setting(Setting::Totmon, to_cp1252(Text2->text()));
+  write_setting(Setting::Slow, std::to_string(s.slow));
 
   if (hints_needed(s.seriennum)) {
     hints_closed.reset();

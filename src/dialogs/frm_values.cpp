@@ -21,8 +21,8 @@ namespace {
 using namespace rows;
 
 std::vector<ControlDef> design(int text_left, int text_width, const QString& text) {
-  ControlDef text1 = text_box("Text1", -1, {}, text_left, 1080, text_width, 0, {},
-                              text.toStdString());
+  ControlDef text1 =
+      text_box("Text1", -1, {}, text_left, 1080, text_width, 0, {}, text.toStdString());
   return {
       label("Label1", -1, {}, 120, 360, 3135, 615, "Label1"),
       text1,
@@ -57,8 +57,8 @@ std::string spi_answer(const std::string& text) {
   return plain_number(value);
 }
 
-ValueDialog::ValueDialog(const char* name, const char* title, int client_width,
-                         int client_height, int text_left, int text_width, const QString& text) {
+ValueDialog::ValueDialog(const char* name, const char* title, int client_width, int client_height,
+                         int text_left, int text_width, const QString& text) {
   setObjectName(QString::fromUtf8(name));
   setWindowTitle(QString::fromUtf8(title));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -548,14 +548,7 @@ void phone_frame(std::vector<ControlDef>& d) {
     d.push_back(check_box("CB_r1", i, f, 4440, top,
                           i == 0 ? "Rufnummer darf keine Einstellungen ändern" : ""));
   }
-  ControlDef scroll;
-  scroll.kind = Kind::VScrollBar;
-  scroll.name = "VScroll_rn";
-  scroll.container = f;
-  scroll.left = 4800;
-  scroll.top = 600;
-  scroll.width = 255;
-  scroll.height = 2055;
+  ControlDef scroll = place(Kind::VScrollBar, "VScroll_rn", -1, f, 4800, 600, 255, 2055);
   scroll.minimum = 1;
   scroll.maximum = 54;
   scroll.value = 1;

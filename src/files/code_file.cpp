@@ -11,7 +11,7 @@ namespace {
 
 // Each reader stops at its first failure (nullopt below); the public procedures then
 // empty the version string they fill and return 0.
-using Outcome = std::optional<int32_t>;
+using Outcome = ReadOutcome;
 
 constexpr int32_t kVersionChars = 9;
 constexpr int32_t kVersionTextBytes = 10;
@@ -114,26 +114,12 @@ Outcome CALfromFi_steps() {
 
 }  // namespace
 
-// A file that is not taken must not leave its bytes in the EEPROM image, where the next
-// parameter write would send them to the module: eep goes back to what it held on entry.
 int32_t romfromFi() {
-  auto& mb = modBuffer();
-  const auto eep_on_entry = mb.eep;
-  const Outcome outcome = romfromFi_steps();
-  if (!outcome) mb.versionrom.clear();
-  const int32_t result = outcome.value_or(0);
-  if (result <= 0) mb.eep = eep_on_entry;
-  return result;
+  return read_into_eep(romfromFi_steps, modBuffer().versionrom);
 }
 
 int32_t eepini(std::string version) {
-  auto& mb = modBuffer();
-  const auto eep_on_entry = mb.eep;
-  const Outcome outcome = eepini_steps(version);
-  if (!outcome) mb.versioneep.clear();
-  const int32_t result = outcome.value_or(0);
-  if (result <= 0) mb.eep = eep_on_entry;
-  return result;
+  return read_into_eep([&] { return eepini_steps(version); }, modBuffer().versioneep);
 }
 
 int32_t CALfromFi() {

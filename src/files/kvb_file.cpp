@@ -86,4 +86,14 @@ std::optional<std::string> backup_file_name(const std::string& serial) {
   return serial + ".kvb";
 }
 
+int32_t read_into_eep(const std::function<ReadOutcome()>& steps, std::string& version) {
+  auto& mb = modBuffer();
+  const auto eep_on_entry = mb.eep;
+  const ReadOutcome outcome = steps();
+  if (!outcome) version.clear();
+  const int32_t result = outcome.value_or(0);
+  if (result <= 0) mb.eep = eep_on_entry;
+  return result;
+}
+
 }  // namespace kv

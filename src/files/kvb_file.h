@@ -4,6 +4,7 @@
 // scrambles and descrambles. readFi and writeFi move whole files between disk and a byte
 // array; they are the only file access of the file formats.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,5 +67,14 @@ std::optional<Trailer> find_trailer(const KvbFile& file, bool no_ff_bytes);
 // anything else names no file at all.
 std::optional<std::string> code_file_name(const std::string& version);
 std::optional<std::string> backup_file_name(const std::string& serial);
+
+// The result of a file reader's steps: empty when the reader stopped at a failure.
+using ReadOutcome = std::optional<int32_t>;
+
+// Runs the steps of a reader that loads into the EEPROM image. A reader that stopped
+// clears version (the version text it reads). A file that is not taken (result 0 or -1)
+// must not leave its bytes in eep, where the next parameter write would send them to the
+// module: eep goes back to what it held on entry. Returns the result, 0 after a stop.
+int32_t read_into_eep(const std::function<ReadOutcome()>& steps, std::string& version);
 
 }  // namespace kv

@@ -12,7 +12,7 @@
 namespace kv {
 namespace {
 
-using Outcome = std::optional<int32_t>;  // nullopt: the read stopped at a failure
+using Outcome = ReadOutcome;
 
 constexpr int32_t kShortFileLength = 1034;
 constexpr int32_t kShortImageLast = 1023;
@@ -116,16 +116,8 @@ Outcome eepfromFi_steps() {
 
 }  // namespace
 
-// A file that is not taken must not leave its bytes in the EEPROM image, where the next
-// parameter write would send them to the module: eep goes back to what it held on entry.
 int32_t eepfromFi() {
-  auto& mb = modBuffer();
-  const auto eep_on_entry = mb.eep;
-  const Outcome outcome = eepfromFi_steps();
-  if (!outcome) mb.versioneep.clear();
-  const int32_t result = outcome.value_or(0);
-  if (result <= 0) mb.eep = eep_on_entry;
-  return result;
+  return read_into_eep(eepfromFi_steps, modBuffer().versioneep);
 }
 
 std::string parameter_file_name(const std::string& name) {

@@ -7,6 +7,8 @@ ModBuffer& modBuffer() {
   return buffer;
 }
 
-void reset_modBuffer() { modBuffer() = ModBuffer{}; }
+void reset_modBuffer() {
+  modBuffer() = ModBuffer{};
+}
 
 }  // namespace kv

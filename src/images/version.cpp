@@ -17,6 +17,8 @@ bool is_version_string(const std::string& v) {
          v[6] == '-' && digit(v[7]) && digit(v[8]);
 }
 
-std::string first_chars(const std::string& text, size_t n) { return text.substr(0, n); }
+std::string first_chars(const std::string& text, size_t n) {
+  return text.substr(0, n);
+}
 
 }  // namespace kv

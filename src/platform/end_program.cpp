@@ -11,8 +11,12 @@ ProgramEnder& ender() {
 }
 }  // namespace
 
-void set_program_ender(ProgramEnder e) { ender() = std::move(e); }
-void reset_program_ender() { ender() = nullptr; }
+void set_program_ender(ProgramEnder e) {
+  ender() = std::move(e);
+}
+void reset_program_ender() {
+  ender() = nullptr;
+}
 
 void end_program(int exit_code) {
   if (ender()) ender()(exit_code);

@@ -26,7 +26,8 @@ std::string instance_lock_file() {
   if (!lock_path().empty()) return lock_path();
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
-  return QDir(folder).filePath(QString::fromUtf8(kProgramName) + QStringLiteral(".lock"))
+  return QDir(folder)
+      .filePath(QString::fromUtf8(kProgramName) + QStringLiteral(".lock"))
       .toStdString();
 }
 

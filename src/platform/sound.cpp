@@ -1,7 +1,7 @@
 #include "platform/sound.h"
 
-#include <QFileInfo>
 #include <QAudioDevice>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -35,8 +35,12 @@ SoundPlayer& player() {
 
 }  // namespace
 
-void set_sound_player(SoundPlayer p) { player() = std::move(p); }
-void reset_sound_player() { player() = play_through_sound_system; }
+void set_sound_player(SoundPlayer p) {
+  player() = std::move(p);
+}
+void reset_sound_player() {
+  player() = play_through_sound_system;
+}
 
 void play_wav(std::string file) {
   if (settings_values().speaker != 1) return;

@@ -9,7 +9,8 @@ namespace kv {
 double Val(const std::string& text) {
   size_t i = 0;
   auto skip_blanks = [&] {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
       ++i;
   };
   skip_blanks();
@@ -45,7 +46,8 @@ double Val(const std::string& text) {
     }
     if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
       int exponent = 0;
-      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && exponent < 400) {
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) &&
+             exponent < 400) {
         exponent = exponent * 10 + (text[j] - '0');
         ++j;
       }
@@ -64,7 +66,9 @@ std::string with_sign_place(std::string text, bool negative) {
 }
 }  // namespace
 
-std::string Str(int64_t value) { return with_sign_place(std::to_string(value), value < 0); }
+std::string Str(int64_t value) {
+  return with_sign_place(std::to_string(value), value < 0);
+}
 
 std::string Str(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
@@ -108,6 +112,8 @@ std::string Trim(const std::string& text) {
   return text.substr(a, b - a + 1);
 }
 
-int64_t CLng(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+int64_t CLng(double value) {
+  return static_cast<int64_t>(std::nearbyint(value));
+}
 
 }  // namespace kv

@@ -20,9 +20,13 @@ QElapsedTimer& clock_() {
 }
 }  // namespace
 
-int64_t tick_ms() { return clock_().elapsed(); }
+int64_t tick_ms() {
+  return clock_().elapsed();
+}
 
-int64_t wait_event_rounds() { return g_event_rounds; }
+int64_t wait_event_rounds() {
+  return g_event_rounds;
+}
 
 void WaitMs(int32_t ms) {
   if (ms <= 0) return;

@@ -1,9 +1,9 @@
 #include "platform/window_port.h"
 
 #include <map>
+#include <set>
 
 #include "platform/end_program.h"
-#include <set>
 
 namespace kv {
 namespace {
@@ -62,7 +62,9 @@ WindowPort& window() {
   return attached() != nullptr ? *attached() : silent;
 }
 
-void attach_window(WindowPort* port) { attached() = port; }
+void attach_window(WindowPort* port) {
+  attached() = port;
+}
 
 void unload_main_window() {
   window().unload();

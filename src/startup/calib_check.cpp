@@ -73,7 +73,7 @@ int16_t read_calibwerte() {
     return 1;
   }
   settings_values().seriennum = mb.seriennummer;
-  SaveSetting("Startup", "seriennum", mb.seriennummer);
+  write_setting(Setting::Seriennum, mb.seriennummer);
 
   const std::string backup = *backup_file_name(mb.seriennummer);
   if (QFileInfo(QString::fromStdString(in_working_folder(backup))).isFile() && use_backup(backup))

@@ -1,6 +1,7 @@
 #include "startup/shared_state.h"
 
 #include "dialogs/frm_msg.h"
+#include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
 #include "images/eeprom_map.h"
@@ -34,6 +35,7 @@ void reset_shared_state() {
   // dialogs
   reset_frmMsg_values();
   reset_scripted_answers();
+  reset_inactivity();
   // editor
   reset_editor_vars();
 }

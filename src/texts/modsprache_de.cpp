@@ -92,11 +92,12 @@ void main_texte_de() {
       bytes(QStringLiteral("Programmierfehler, bitte beenden Sie das Programm"));
   m.msg_nichts_geladen = bytes(QStringLiteral("nichts geladen"));
   m.msg_kein_codefile = bytes(QStringLiteral(" ist kein Code-File"));
-  m.msg_version_passt_nicht = bytes(QStringLiteral("Version passt nicht zu geladenen Einstellungen"));
+  m.msg_version_passt_nicht =
+      bytes(QStringLiteral("Version passt nicht zu geladenen Einstellungen"));
   m.msg_sicherungskopie = bytes(QStringLiteral("Sicherungskopie "));
-  m.msg_angelegt = bytes(
-      QStringLiteral(" angelegt, bitte nicht löschen, diese Datei enthält gerätespezifische "
-                     "Kalibrierdaten, die bei der Code-Programmierung benötigt werden."));
+  m.msg_angelegt =
+      bytes(QStringLiteral(" angelegt, bitte nicht löschen, diese Datei enthält gerätespezifische "
+                           "Kalibrierdaten, die bei der Code-Programmierung benötigt werden."));
   m.msg_nicht_gefunden = bytes(QStringLiteral(" nicht gefunden"));
   m.msg_vor_codeupdate = bytes(QStringLiteral(
       "Wenn Sie wirklich den Programmcode updaten (neu programmieren) wollen, dann schliessen Sie "
@@ -129,7 +130,8 @@ void main_texte_de() {
   value_prompts(
       QStringLiteral("Bitte bestätigen Sie Seriennummer Ihres KORVELINE, z.B. \"15042\"( gedruckt "
                      "auf dem Frontaufkleber des Modules):"),
-      QStringLiteral("Bitte bestätigen Sie die PIN auf der SIM-Karte (spi), z.B. \"%1\":").arg(pin));
+      QStringLiteral("Bitte bestätigen Sie die PIN auf der SIM-Karte (spi), z.B. \"%1\":")
+          .arg(pin));
   write_dialog(QStringLiteral("schreibe Einstellungen nach File"), QStringLiteral("schreibe File"),
                QStringLiteral("Filename: "));
 

@@ -28,8 +28,9 @@ void splash_texte_uk() {
       "slow programming mode for older laptops, needs about 60 minutes for a code-update"));
   const QString slow = QStringLiteral("slow programming mode");
   if (f.CB_slow_programming->text() != slow) f.CB_slow_programming->setText(slow);
-  f.Text2->setToolTip(QStringLiteral("0-59 minutes, 0= inactiv, if the programm is too long "
-                                     "inactiv it will be closed and  the KV80 begin to work"));
+  f.Text2->setToolTip(
+      QStringLiteral("0-59 minutes, 0= inactiv, if the programm is too long "
+                     "inactiv it will be closed and  the KV80 begin to work"));
   write_dialog(QStringLiteral("write Parameters to File"), QStringLiteral("write File"),
                QStringLiteral("File name: "));
 }
@@ -117,20 +118,21 @@ void main_texte_uk() {
   m.msg_sms_fehler =
       "send SMS error, please check the the SIM-card (cell phone-card) in a mobile phone";
   m.msg_codeupdate_noetig = "something is wrong, please make a code update";
-  m.msg_spi_frage = bytes(
-      QStringLiteral("click \"Yes\" and the new PIN (spi) on the SIM-card will be programmed "
-                     "automatically in the KORVELINE (needs 2 minutes) or click \"No\" and "
-                     "programm the new PIN on the SIM-Card manually in a mobil phone. If the "
-                     "SIM-card is new, please programm the default PIN \"%1\" manually.")
-          .arg(pin));
+  m.msg_spi_frage =
+      bytes(QStringLiteral("click \"Yes\" and the new PIN (spi) on the SIM-card will be programmed "
+                           "automatically in the KORVELINE (needs 2 minutes) or click \"No\" and "
+                           "programm the new PIN on the SIM-Card manually in a mobil phone. If the "
+                           "SIM-card is new, please programm the default PIN \"%1\" manually.")
+                .arg(pin));
   m.msg_codeprog_fehlgeschlagen = "code programming failed, please try it again";
   m.msg_sim_problem =
       "a problem occured, please check the SIM card in the KORVELINE with a mobil phone "
       "immediately.";
 
-  value_prompts(QStringLiteral("please confirm the serial number of your KORVELINE, "
-                               "f.e.\"15042\" (printed on the front label of the module): "),
-                QStringLiteral("please confirm the PIN of the SIM-card (spi), f.e. \"%1\":").arg(pin));
+  value_prompts(
+      QStringLiteral("please confirm the serial number of your KORVELINE, "
+                     "f.e.\"15042\" (printed on the front label of the module): "),
+      QStringLiteral("please confirm the PIN of the SIM-card (spi), f.e. \"%1\":").arg(pin));
 
   m.msg_version_unbekannt = "unsupported version:";
   m.msg_download =

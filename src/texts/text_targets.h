@@ -9,8 +9,12 @@ namespace kv::texts {
 void caption(const char* name, int index, const QString& text);
 void tooltip(const char* name, int index, const QString& text);
 QString tooltip_of(const char* name, int index);
-inline void caption(const char* name, const QString& text) { caption(name, -1, text); }
-inline void tooltip(const char* name, const QString& text) { tooltip(name, -1, text); }
+inline void caption(const char* name, const QString& text) {
+  caption(name, -1, text);
+}
+inline void tooltip(const char* name, const QString& text) {
+  tooltip(name, -1, text);
+}
 
 // The main window's caption; `title` is then taken from it.
 void main_caption(const QString& text);

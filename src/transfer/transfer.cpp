@@ -44,14 +44,16 @@ bool checked(const char* box, int index = -1) {
 // ---------------------------------------------------------------------------------------
 // Field tables of the regular groups.
 
-// The 17 names: slots of 10 characters and a 0 byte. Slot 13 and slot 19 have no box.
-constexpr int32_t kNameChars = 10;
-struct NameField {
+// A field with its box and its editor variable.
+struct BoxField {
   Field address;
   const char* box;
   Var var;
 };
-constexpr NameField kNames[] = {
+
+// The 17 names: slots of 10 characters and a 0 byte. Slot 13 and slot 19 have no box.
+constexpr int32_t kNameChars = 10;
+constexpr BoxField kNames[] = {
     {&P::pee_name_e1, "Txte1", &V::s_Txte1},
     {&P::pee_name_e2, "Txte2", &V::s_Txte2},
     {&P::pee_name_e3, "Txte3", &V::s_Txte3},
@@ -113,13 +115,9 @@ std::string box_name(const char* input, const char* suffix) {
   return std::string("CB") + input + suffix;
 }
 
-// Number fields whose box shows the word and whose variable receives it as a number;
-// written back from the box's text.
-struct WordField {
-  Field address;
-  const char* box;
-  Var var;
-};
+// Word fields: the box shows the word and the variable receives it as a number. Some
+// groups are written back from the box's text, others from the variable.
+using WordField = BoxField;
 // Limits, measured extremes and temperature corrections: signed words.
 constexpr WordField kAnalogLimits[] = {
     {&P::pee_ug_e4, "Txte4_ug", &V::s_Txte4_ug},
@@ -164,15 +162,9 @@ constexpr WordField kOperatingData[] = {
     {&P::pee_err_sms_senden, "Txterr_sms_senden", &V::s_Txterr_sms_senden},
 };
 
-// Words whose box shows the word and are written back from the editor variable.
-struct VarWordField {
-  Field address;
-  const char* box;
-  Var var;
-};
-constexpr VarWordField kDataLogger[] = {
-    {&P::pee_datenlogger, "TxtDatenlogger", &V::s_TxtDatenlogger}};
-constexpr VarWordField kImpulses[] = {
+// Words written back from the editor variable.
+constexpr WordField kDataLogger[] = {{&P::pee_datenlogger, "TxtDatenlogger", &V::s_TxtDatenlogger}};
+constexpr WordField kImpulses[] = {
     {&P::pee_imp1, "Txtimp1", &V::s_Txtimp1},
     {&P::pee_imp2, "Txtimp2", &V::s_Txtimp2},
     {&P::pee_imp3, "Txtimp3", &V::s_Txtimp3},
@@ -251,7 +243,7 @@ constexpr int32_t kPinLimit = 10000;
 // Image to editor.
 
 void read_names() {
-  for (const NameField& f : kNames) {
+  for (const BoxField& f : kNames) {
     const auto text = read_eep_text(address(f.address), kNameChars);
     if (!text) continue;
     set_editor_text(f.box, *text);
@@ -486,8 +478,8 @@ void read_e4_scaling() {
 }
 
 template <size_t N>
-void read_var_words(const VarWordField (&fields)[N]) {
-  for (const VarWordField& f : fields) {
+void read_var_words(const WordField (&fields)[N]) {
+  for (const WordField& f : fields) {
     const auto value = eep_word(address(f.address));
     if (!value) continue;
     var(f.var) = *value;
@@ -499,7 +491,7 @@ void read_var_words(const VarWordField (&fields)[N]) {
 // Editor to image.
 
 void write_names() {
-  for (const NameField& f : kNames)
+  for (const BoxField& f : kNames)
     if (const auto text = editor_text(f.box)) write_eep_text(address(f.address), *text, kNameChars);
 }
 
@@ -634,8 +626,64 @@ void write_e4_scaling() {
 }
 
 template <size_t N>
-void write_var_words(const VarWordField (&fields)[N]) {
-  for (const VarWordField& f : fields) put_eep_word_value(address(f.address), var(f.var));
+void write_var_words(const WordField (&fields)[N]) {
+  for (const WordField& f : fields) put_eep_word_value(address(f.address), var(f.var));
+}
+
+// The groups that only some builds have, in the order of their side effects, with both
+// directions: a build from `from_build` on has the group, or exactly that build when
+// `only` is set.
+struct BuildGroup {
+  int from_build;
+  bool only;
+  void (*read)();
+  void (*write)();
+};
+constexpr BuildGroup kBuildGroups[] = {
+    {9, false, read_build9_block, write_build9_block},
+    {10, false, read_build10_block, write_build10_block},
+    {11, false, read_build11_block, write_build11_block},
+    {12, false, read_targets, write_targets},
+    {12, false, read_sms_texts, write_sms_texts},
+    {16, true,
+     [] {
+       read_command(&P::pee_db1, "Txtdb1", &V::s_Txtdb1);
+       read_email();
+     },
+     [] {
+       write_command(&P::pee_db1, &V::s_Txtdb1);
+       write_command(&P::pee_email_adr, &V::s_Txtea);
+     }},
+    {17, false,
+     [] {
+       read_command(&P::pee_db1, "Txtdb1", &V::s_Txtdb1);
+       read_command(&P::pee_db2, "Txtdb2", &V::s_Txtdb2);
+       read_ring_count(0, "Txtdbz", &V::s_Txtdbz, "2");
+       read_email();
+     },
+     [] {
+       write_command(&P::pee_db1, &V::s_Txtdb1);
+       write_command(&P::pee_db2, &V::s_Txtdb2);
+       write_ring_count(0, &V::s_Txtdbz);
+       write_command(&P::pee_email_adr, &V::s_Txtea);
+     }},
+    {21, false,
+     [] {
+       read_command(&P::pee_db3, "Txtdb3", &V::s_Txtdb3);
+       read_ring_count(1, "Txtdbz1", &V::s_Txtdbz1, "5");
+     },
+     [] {
+       write_command(&P::pee_db3, &V::s_Txtdb3);
+       write_ring_count(1, &V::s_Txtdbz1);
+     }},
+    {22, false, read_e4_scaling, write_e4_scaling},
+    {24, false, [] { read_var_words(kDataLogger); }, [] { write_var_words(kDataLogger); }},
+    {25, false, [] { read_var_words(kImpulses); }, [] { write_var_words(kImpulses); }},
+};
+
+bool has_group(const BuildGroup& group, const std::string& version) {
+  const int32_t build = build_number(version);
+  return group.only ? build == group.from_build : build >= group.from_build;
 }
 
 }  // namespace
@@ -650,30 +698,8 @@ void eepv1_02_nach_console(std::string version) {
   read_analog_limits();
   read_status_block();
 
-  if (build_number(version) >= 9) read_build9_block();
-  if (build_number(version) >= 10) read_build10_block();
-  if (build_number(version) >= 11) read_build11_block();
-
-  if (build_number(version) >= 12) read_targets();
-  if (build_number(version) >= 12) read_sms_texts();
-  if (build_number(version) == 16) {
-    read_command(&P::pee_db1, "Txtdb1", &V::s_Txtdb1);
-    read_email();
-  }
-  if (build_number(version) >= 17) {
-    read_command(&P::pee_db1, "Txtdb1", &V::s_Txtdb1);
-    read_command(&P::pee_db2, "Txtdb2", &V::s_Txtdb2);
-    read_ring_count(0, "Txtdbz", &V::s_Txtdbz, "2");
-    read_email();
-  }
-  if (build_number(version) >= 21) {
-    read_command(&P::pee_db3, "Txtdb3", &V::s_Txtdb3);
-    read_ring_count(1, "Txtdbz1", &V::s_Txtdbz1, "5");
-  }
-
-  if (build_number(version) >= 22) read_e4_scaling();
-  if (build_number(version) >= 24) read_var_words(kDataLogger);
-  if (build_number(version) >= 25) read_var_words(kImpulses);
+  for (const BuildGroup& group : kBuildGroups)
+    if (has_group(group, version)) group.read();
 }
 
 void console_nach_eepv1_02(std::string version) {
@@ -690,30 +716,8 @@ void console_nach_eepv1_02(std::string version) {
   write_box_words(kAnalogLimits);
   write_status_block();
 
-  if (build_number(version) >= 9) write_build9_block();
-  if (build_number(version) >= 10) write_build10_block();
-  if (build_number(version) >= 11) write_build11_block();
-
-  if (build_number(version) >= 12) write_targets();
-  if (build_number(version) >= 12) write_sms_texts();
-  if (build_number(version) == 16) {
-    write_command(&P::pee_db1, &V::s_Txtdb1);
-    write_command(&P::pee_email_adr, &V::s_Txtea);
-  }
-  if (build_number(version) >= 17) {
-    write_command(&P::pee_db1, &V::s_Txtdb1);
-    write_command(&P::pee_db2, &V::s_Txtdb2);
-    write_ring_count(0, &V::s_Txtdbz);
-    write_command(&P::pee_email_adr, &V::s_Txtea);
-  }
-  if (build_number(version) >= 21) {
-    write_command(&P::pee_db3, &V::s_Txtdb3);
-    write_ring_count(1, &V::s_Txtdbz1);
-  }
-
-  if (build_number(version) >= 22) write_e4_scaling();
-  if (build_number(version) >= 24) write_var_words(kDataLogger);
-  if (build_number(version) >= 25) write_var_words(kImpulses);
+  for (const BuildGroup& group : kBuildGroups)
+    if (has_group(group, version)) group.write();
 }
 
 void load_console_with_eep() {

@@ -1,0 +1,184 @@
+// The start-up against its floor, through the virtual programmer box paced at 38400 baud:
+//  - the start without a box: the whole port search of COM1..COM14 (two ports that open and
+//    stay silent, the other twelve do not exist), from OK in the start dialog to the report;
+//  - the start with a module (ATmega644, build 27, its backup present): from the main window
+//    shown to the module values read.
+// The floor of each is the bytes on the line (both directions, 3,840 bytes/s) plus the
+// pauses the search prescribes: 20 ms after the identification and 100 ms of the
+// leave-programming command for each port that opens, and for a silent port the 100 ms
+// identification wait and the 200 ms wait for the processor probe's echo.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "dialogs/frm_splash.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/main_window.h"
+#include "files/kvb_file.h"
+#include "fixture.h"
+#include "forms/form_instance.h"
+#include "images/module_values.h"
+#include "link/modisp.h"
+#include "platform/end_program.h"
+#include "platform/folders.h"
+#include "platform/serial.h"
+#include "platform/settings.h"
+#include "platform/single_instance.h"
+#include "platform/sound.h"
+#include "startup/shared_state.h"
+#include "startup/startup.h"
+#include "support/box_launcher.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kLineBytesPerSecond = 3840.0;
+
+struct Ended {};
+
+class CountingPort final : public kv::SerialPort {
+ public:
+  explicit CountingPort(std::unique_ptr<kv::SerialPort> port) : port_(std::move(port)) {}
+  int open(int comport) override { return port_->open(comport); }
+  bool is_open() const override { return port_->is_open(); }
+  int port_number() const override { return port_->port_number(); }
+  void close() override { port_->close(); }
+  void write(const std::string& bytes) override {
+    sent += static_cast<long>(bytes.size());
+    port_->write(bytes);
+  }
+  int in_buffer_count() override { return port_->in_buffer_count(); }
+  int out_buffer_count() override { return port_->out_buffer_count(); }
+  void discard_input() override { port_->discard_input(); }
+  void discard_output() override { port_->discard_output(); }
+  bool read_char(char& c) override {
+    const bool got = port_->read_char(c);
+    if (got) ++received;
+    return got;
+  }
+  bool wait_for_input(int ms) override { return port_->wait_for_input(ms); }
+  void flush(int ms) override { port_->flush(ms); }
+  long sent = 0, received = 0;
+
+ private:
+  std::unique_ptr<kv::SerialPort> port_;
+};
+
+struct Result {
+  double wall = 0, floor = 0;
+};
+
+// One start: OK pressed at once, every message answered at once. from_shown: measure from
+// the main window's first show instead of from OK.
+Result run_start(CountingPort& port, double waits_ms, bool from_shown) {
+  kv::unload_all_forms();
+  kv::release_instance_lock();
+  port.close();
+  kv::scripted_answers().only_scripted = true;
+  kv::set_program_ender([](int) { throw Ended{}; });
+  Clock::time_point t0{};
+  long bytes0 = 0;
+  auto mark = [&] {
+    t0 = Clock::now();
+    bytes0 = port.sent + port.received;
+  };
+  QTimer::singleShot(0, [&] {
+    if (!from_shown) mark();
+    kv::frmSplash().CB_ok->click();
+  });
+  if (from_shown) {
+    // The main window is shown right after the start dialog's OK.
+    QObject::connect(&kv::frmSplash(), &kv::FrmSplash::ok_done, [&] { mark(); });
+  }
+  try {
+    kv::Main();
+  } catch (const Ended&) {
+  }
+  Result r;
+  r.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.floor = static_cast<double>(port.sent + port.received - bytes0) / kLineBytesPerSecond +
+            waits_ms / 1000.0;
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  kv::set_settings_file(dir.filePath(QStringLiteral("settings.ini")).toStdString());
+  kv::set_working_folder(dir.path().toStdString());
+  kv::set_instance_lock_file(dir.filePath(QStringLiteral("lock")).toStdString());
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+  kv::reset_shared_state();
+  kv::set_sound_player([](const std::string&) {});
+  kv::SaveSetting("Startup", "seriennum", "15123");
+  CountingPort port(kv::make_qt_serial_port());
+  kv::set_mscomm(&port);
+
+  Result no_box{}, search{}, module{};
+  {
+    kvtest::BoxLauncher a({.cpu = 32, .com = 1, .pace = true, .args = {"--silent"}});
+    kvtest::BoxLauncher b({.cpu = 32, .com = 2, .claim_other_ports = false, .pace = true,
+                           .args = {"--silent"}});
+    if (!a.start() || !b.start()) {
+      std::fprintf(stderr, "cannot start the boxes\n");
+      return 1;
+    }
+    for (int i = 0; i < rounds; ++i) {
+      const Result r = run_start(port, 2 * (20 + 100 + 100 + 200), false);
+      no_box.wall += r.wall / rounds;
+      no_box.floor += r.floor / rounds;
+    }
+    // The search alone, without the windows around it.
+    for (int i = 0; i < rounds; ++i) {
+      port.close();
+      const long bytes0 = port.sent + port.received;
+      const auto t0 = Clock::now();
+      kv::OpenComPort();
+      search.wall += std::chrono::duration<double>(Clock::now() - t0).count() / rounds;
+      search.floor += (static_cast<double>(port.sent + port.received - bytes0) /
+                           kLineBytesPerSecond +
+                       2 * (20 + 100 + 100 + 200) / 1000.0) /
+                      rounds;
+    }
+  }
+  {
+    kvfixture::CodeFileOptions o;
+    o.cpu = kvfixture::Cpu::ATmega644;
+    o.code_length = 4096;
+    std::vector<uint8_t> eeprom(2048, 0x11);
+    eeprom[1] = 0x01;
+    kvfixture::write_scrambled(dir.filePath(QStringLiteral("v1-02j-27.kvb")).toStdString(),
+                               kvfixture::code_file(o));
+    kvtest::BoxLauncher box({.cpu = 644, .pace = true, .flash = kvfixture::flash_memory(o),
+                             .eeprom = eeprom});
+    if (!box.start()) {
+      std::fprintf(stderr, "cannot start the box\n");
+      return 1;
+    }
+    run_start(port, 0, true);  // the first start writes the backup
+    for (int i = 0; i < rounds; ++i) {
+      const Result r = run_start(port, 20 + 100, true);
+      module.wall += r.wall / rounds;
+      module.floor += r.floor / rounds;
+    }
+  }
+  std::printf("| start | program s | floor s | program/floor |\n|---|---|---|---|\n");
+  std::printf("| no box (14 ports, 2 silent) | %.3f | %.3f | %.3f |\n", no_box.wall, no_box.floor,
+              no_box.wall / no_box.floor);
+  std::printf("| port search alone (same ports) | %.3f | %.3f | %.3f |\n", search.wall,
+              search.floor, search.wall / search.floor);
+  std::printf("| module found, window shown to values read | %.3f | %.3f | %.3f |\n",
+              module.wall, module.floor, module.wall / module.floor);
+  kv::unload_all_forms();
+  kv::set_mscomm(nullptr);
+  return 0;
+}

@@ -1,0 +1,496 @@
+// The program's start and end against the virtual programmer box: the start dialog, the
+// search, the calibration check with the module's backup file, the live module values,
+// the report when no box answers, and the ends.
+#include "startup/startup.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLockFile>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "dialogs/frm_info.h"
+#include "dialogs/frm_splash.h"
+#include "dialogs/inactivity.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/main_window.h"
+#include "files/kvb_file.h"
+#include "fixture.h"
+#include "forms/form_instance.h"
+#include "images/eeprom_map.h"
+#include "images/modbuffer.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "link/modisp.h"
+#include "platform/msg_strings.h"
+#include "platform/serial.h"
+#include "platform/settings.h"
+#include "platform/single_instance.h"
+#include "support/box_launcher.h"
+#include "support/test_env.h"
+
+namespace kvtest {
+namespace {
+
+using kv::Bytes;
+using kvfixture::Cpu;
+
+struct Module {
+  Cpu cpu = Cpu::ATmega644;
+  int box_cpu = 644;
+  std::string version = "v1-02j-27";
+  std::string serial = "15123";
+  std::string hardware = "QTR-62";
+  int32_t eeprom_size = 2048;
+};
+
+// What the module's EEPROM holds at the fields the start-up reads.
+struct Values {
+  int spi = 4711;
+  int simleer = 0;
+  int guthaben = 1500;
+  int cent_pro_sms = 9;
+  int guthabenwarnung = 300;
+  int datenlogger = 60;
+  bool end_marker = true;
+  bool erased = false;  // byte 1 reads 0xFF
+};
+
+void put_word(Bytes& eeprom, kv::EepAddress address, int value) {
+  if (!address) return;
+  eeprom[static_cast<size_t>(*address)] = static_cast<uint8_t>(value & 0xFF);
+  eeprom[static_cast<size_t>(*address + 1)] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+class Startup : public KvTest {
+ protected:
+  void SetUp() override {
+    KvTest::SetUp();
+    kv::reset_modISP();
+    kv::reset_pee();
+    kv::reset_inactivity();
+    kv::modISP().fatal_wait_ms = 50;
+    kv::set_mscomm(nullptr);
+    kv::set_instance_lock_file(path("instance.lock"));
+    QSettings(QString::fromStdString(kv::settings_file()), QSettings::IniFormat).clear();
+    // A module has been seen before: OK goes on without the installation hints.
+    kv::SaveSetting("Startup", "seriennum", "15000");
+    kv::scripted_answers().only_scripted = true;
+  }
+  void TearDown() override {
+    kv::mscomm().close();
+    kv::reset_live_eeprom_reader();
+    kv::release_instance_lock();
+    kv::unload_all_forms();
+    kv::attach_window(nullptr);
+    KvTest::TearDown();
+  }
+
+  // The module's EEPROM with the values at the addresses of its firmware's map.
+  static Bytes eeprom_of(const Module& m, const Values& v) {
+    Bytes eeprom(static_cast<size_t>(m.eeprom_size), 0x00);
+    for (size_t i = 0; i < eeprom.size(); ++i) eeprom[i] = static_cast<uint8_t>(i * 7 + 3);
+    kv::peev1_02_ini(m.version);
+    const kv::Pee map = kv::pee();
+    kv::reset_pee();
+    put_word(eeprom, map.pee_spi, v.spi);
+    put_word(eeprom, map.pee_nspi, v.spi);
+    if (map.pee_simleer)
+      eeprom[static_cast<size_t>(*map.pee_simleer)] = static_cast<uint8_t>(v.simleer);
+    put_word(eeprom, map.pee_guthaben, v.guthaben);
+    if (map.pee_cent_pro_sms)
+      eeprom[static_cast<size_t>(*map.pee_cent_pro_sms)] = static_cast<uint8_t>(v.cent_pro_sms);
+    put_word(eeprom, map.pee_guthabenwarnung, v.guthabenwarnung);
+    put_word(eeprom, map.pee_datenlogger, v.datenlogger);
+    if (v.end_marker) put_word(eeprom, map.pee_endmarke, 0xABCD);
+    eeprom[1] = v.erased ? 0xFF : 0x01;
+    return eeprom;
+  }
+
+  static kvfixture::CodeFileOptions code_options(const Module& m) {
+    kvfixture::CodeFileOptions o;
+    o.cpu = m.cpu;
+    o.code_length = 4096;
+    o.calib.version = m.version;
+    o.calib.serial = m.serial;
+    o.calib.hardware = m.hardware;
+    return o;
+  }
+
+  void write_code_file(const Module& m) {
+    ASSERT_TRUE(kvfixture::write_scrambled(path(m.version + ".kvb"),
+                                           kvfixture::code_file(code_options(m))));
+  }
+
+  std::unique_ptr<BoxLauncher> start_box(const Module& m, const Values& v) {
+    auto box =
+        std::make_unique<BoxLauncher>(BoxConfig{.cpu = m.box_cpu,
+                                                .flash = kvfixture::flash_memory(code_options(m)),
+                                                .eeprom = eeprom_of(m, v)});
+    EXPECT_TRUE(box->start()) << box->error();
+    return box;
+  }
+
+  // Presses OK in the start dialog as soon as the start waits for it.
+  static void press_ok_when_shown() {
+    QTimer::singleShot(0, [] {
+      if (kv::frmSplash_loaded()) kv::frmSplash().CB_ok->click();
+    });
+  }
+
+  // Runs the start; true when it returned (false: it ended the program).
+  bool run_main() {
+    try {
+      kv::Main();
+      return true;
+    } catch (const ProgramEnded&) {
+      return false;
+    }
+  }
+
+  const std::vector<QString>& messages() const { return kv::scripted_answers().shown_messages; }
+  static std::string text(const char* name) {
+    return kv::control<QLabel>(name)->text().toStdString();
+  }
+  static bool enabled(const char* name) { return kv::control<QWidget>(name)->isEnabled(); }
+};
+
+TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChange) {
+  Module m;
+  write_code_file(m);
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+
+  // The main window on its Programmer tab, the module connected, its values read live.
+  EXPECT_TRUE(kv::frmMain().isVisible());
+  EXPECT_EQ(kv::frmMain().SSTab1()->currentIndex(), 3);
+  EXPECT_FALSE(kv::frmSplash_loaded());
+  EXPECT_TRUE(kv::frmMain().lamp(kv::Lamp::Module));
+  EXPECT_EQ(text("LB_KVInfo"), "SN15123 at COM1:");  // English: no "lang" stored yet
+  EXPECT_EQ(text("LblTime"), "1.1.157");
+  EXPECT_EQ(kv::frmMain().windowTitle().toStdString(),
+            "KORVELINE, v1-02j-27 from 17.12.2026 04:00:00");
+  const auto& v = kv::module_values();
+  EXPECT_EQ(v.ispi, "4711");
+  EXPECT_EQ(v.iguthaben, "1500");
+  EXPECT_EQ(v.icent_pro_sms, "9");
+  EXPECT_EQ(v.iguthabenwarnung, "300");
+  EXPECT_EQ(v.idatenlogger, "60");
+  EXPECT_FALSE(v.eep_erased.value());
+  EXPECT_TRUE(enabled("CBut_ROMfromFi"));
+  EXPECT_TRUE(enabled("CBut_EEPfromFi"));
+  EXPECT_TRUE(enabled("CBut_EEPfromKV"));
+  EXPECT_TRUE(kv::frmMain().Timer1()->isActive());
+  EXPECT_EQ(kv::inactivity().idle_left, 600);
+  EXPECT_EQ(sounds_, std::vector<std::string>{"complete.wav"});
+  EXPECT_EQ(kv::GetSetting("Startup", "seriennum"), "15123");
+
+  // The backup: the code file's image with the module's own block, and the message.
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(),
+            "Backup Copy 15123.kvb generated, please make a backup copy from this file.");
+  const int32_t b = kvfixture::calib_address(m.cpu);
+  Bytes expected = kvfixture::code_file(code_options(m));
+  const Bytes module_block = kvfixture::calib_block(code_options(m).calib);
+  std::copy(module_block.begin(), module_block.end(), expected.begin() + b);
+  kv::modBuffer().filename = "15123.kvb";
+  const auto backup = kv::read_kvb_file("15123.kvb");
+  ASSERT_TRUE(backup);
+  ASSERT_GE(backup->length, 4096);
+  for (int32_t i = 0; i < 4096; ++i)
+    ASSERT_EQ(*backup->at(i), expected[static_cast<size_t>(i)]) << i;
+  const Bytes first_backup = read_file("15123.kvb");
+
+  // The next start uses the backup: no message, nothing written, the model known.
+  kv::unload_all_forms();
+  kv::mscomm().close();
+  kv::release_instance_lock();
+  kv::scripted_answers().shown_messages.clear();
+  sounds_.clear();
+  kv::reset_modBuffer();
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(read_file("15123.kvb"), first_backup);
+  EXPECT_EQ(kv::modBuffer().hw, "KV80t");
+  EXPECT_TRUE(kv::modBuffer().romcalib_empty);
+  EXPECT_EQ(kv::modBuffer().romcalib[0], 170);
+  EXPECT_EQ(sounds_, std::vector<std::string>{"complete.wav"});
+
+  // A firmware update: the backup of the old version no longer fits and is written anew.
+  box.reset();
+  Module updated = m;
+  updated.version = "v1-02i-25";
+  write_code_file(updated);
+  box = start_box(updated, {});
+  kv::unload_all_forms();
+  kv::mscomm().close();
+  kv::release_instance_lock();
+  kv::scripted_answers().shown_messages.clear();
+  kv::reset_modBuffer();
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(read_file("15123.kvb"), first_backup);
+  kv::modBuffer().versionrom = updated.version;
+  const auto rebuilt = kv::read_kvb_file("15123.kvb");
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(std::string(rebuilt->bytes.begin() + b + 2, rebuilt->bytes.begin() + b + 11),
+            "v1-02i-25");
+}
+
+// The live values by the firmware's generation: build 08 has neither SIM status nor
+// prepaid fields, builds 09 to 23 no data-logger interval.
+TEST_F(Startup, LiveValuesFollowTheFirmwareBuild) {
+  struct Case {
+    Module module;
+    Values values;
+    std::string ispi, guthaben, cent, warnung, datenlogger;
+    bool sms_message;
+  };
+  Module b08{Cpu::ATmega32, 32, "v1-02c-08", "15200", "QTR-62", 1024};
+  Module b17{Cpu::ATmega32, 32, "v1-02f-17", "15201", "QTR-62", 1024};
+  Module b27;
+  const std::vector<Case> cases = {
+      {b08, {.spi = 42, .simleer = 7}, "0042", "0", "0", "0", "0", false},
+      {b17, {.spi = 999, .simleer = 7}, "0999", "1500", "9", "300", "0", true},
+      {b17, {.spi = 65535}, "7261", "1500", "9", "300", "0", false},
+      {b27, {.spi = 0, .simleer = 255, .datenlogger = 15}, "0000", "1500", "9", "300", "15", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module.version + " spi " + std::to_string(c.values.spi));
+    write_code_file(c.module);
+    auto box = start_box(c.module, c.values);
+    kv::scripted_answers().shown_messages.clear();
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+    const auto& v = kv::module_values();
+    EXPECT_EQ(v.ispi, c.ispi);
+    EXPECT_EQ(v.iguthaben, c.guthaben);
+    EXPECT_EQ(v.icent_pro_sms, c.cent);
+    EXPECT_EQ(v.iguthabenwarnung, c.warnung);
+    EXPECT_EQ(v.idatenlogger, c.datenlogger);
+    const bool sms =
+        std::find(messages().begin(), messages().end(),
+                  QStringLiteral("send SMS error, please check the the SIM-card "
+                                 "(cell phone-card) in a mobile phone")) != messages().end();
+    EXPECT_EQ(sms, c.sms_message);
+    kv::unload_all_forms();
+    kv::mscomm().close();
+    kv::release_instance_lock();
+    kv::reset_modBuffer();
+    kv::reset_module_values();
+  }
+}
+
+TEST_F(Startup, ErasedEepromAsksForACodeUpdate) {
+  Module m;
+  write_code_file(m);
+  auto box = start_box(m, {.spi = 1234, .erased = true});
+  kv::SaveSetting("Startup", "lang", "0");
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(messages().back().toStdString(), "bitte programmieren Sie ein Code update");
+  EXPECT_TRUE(kv::module_values().eep_erased.value());
+  EXPECT_EQ(kv::module_values().ispi, "7261");
+  EXPECT_TRUE(enabled("CBut_ROMfromFi"));
+  EXPECT_FALSE(enabled("CBut_EEPfromFi"));
+  EXPECT_FALSE(enabled("CBut_EEPfromKV"));
+  EXPECT_EQ(text("LB_KVInfo"), "SN15123 an COM1:");
+}
+
+TEST_F(Startup, CalibrationCheckFailures) {
+  struct Case {
+    const char* what;
+    Module module;
+    Values values;
+    bool code_file;
+    std::string message;
+    bool loads_enabled;
+  };
+  Module low;
+  low.serial = "14999";
+  Module high;
+  high.serial = "20001";
+  Module ok;
+  ok.serial = "20000";
+  const std::vector<Case> cases = {
+      {"serial below", low, {}, true, "code programming failed, please try it again", true},
+      {"serial above", high, {}, true, "code programming failed, please try it again", true},
+      {"code file missing", ok, {}, false, "Internet-Codefile v1-02j-27.kvb not found", true},
+      {"end marker wrong",
+       ok,
+       {.end_marker = false},
+       true,
+       "something is wrong, please make a code update",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(QString::fromStdString(path(""))).remove(QStringLiteral("v1-02j-27.kvb"));
+    if (c.code_file) write_code_file(c.module);
+    kv::SaveSetting("Startup", "seriennum", "15000");
+    auto box = start_box(c.module, c.values);
+    kv::scripted_answers().shown_messages.clear();
+    sounds_.clear();
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].toStdString(), c.message);
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+    EXPECT_FALSE(file_exists(c.module.serial + ".kvb"));
+    EXPECT_EQ(enabled("CBut_EEPfromKV"), c.loads_enabled);
+    // Only the SIM PIN is read after a failed check, on the end marker's path too.
+    EXPECT_EQ(kv::module_values().ispi, "4711");
+    EXPECT_EQ(kv::module_values().eep_erased.value(), !c.loads_enabled);
+    EXPECT_EQ(kv::module_values().iguthaben, "0");
+    const bool in_range = c.module.serial == "20000";
+    EXPECT_EQ(kv::GetSetting("Startup", "seriennum"), in_range ? "20000" : "15000");
+    kv::unload_all_forms();
+    kv::mscomm().close();
+    kv::release_instance_lock();
+    kv::reset_modBuffer();
+  }
+}
+
+TEST_F(Startup, UnsupportedVersionKeepsOnlyTheCodeFileButton) {
+  Module m;
+  m.version = "v1-02z-99";
+  auto box = start_box(m, {});
+  sounds_.clear();
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(),
+            "unsupported version:v1-02z-99, please download newest KV-Programmer.exe and "
+            "code-file (v*.kvb) from www.korveline.de");
+  EXPECT_EQ(sounds_, (std::vector<std::string>{"jodel.wav", "error.wav"}));
+  EXPECT_TRUE(enabled("CBut_ROMfromFi"));
+  for (const char* b :
+       {"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"})
+    EXPECT_FALSE(enabled(b)) << b;
+  EXPECT_TRUE(kv::frmMain().Timer1()->isActive());
+  EXPECT_FALSE(file_exists("15123.kvb"));
+}
+
+// No box on any port: the report names every port with its reason, then the program ends
+// through the main window's unload.
+TEST_F(Startup, NoBoxReportsEveryPortAndEnds) {
+  // COM1 opens but nobody answers, COM2 is held by another program, COM3 is no terminal;
+  // every other port does not exist.
+  BoxLauncher silent({.cpu = 32, .com = 1, .args = {"--silent"}});
+  ASSERT_TRUE(silent.start()) << silent.error();
+  BoxLauncher held({.cpu = 32, .com = 2, .claim_other_ports = false});
+  ASSERT_TRUE(held.start()) << held.error();
+  QSerialPort holder(QString::fromStdString(held.pty()));
+  ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+  write_file("not-a-port", {1, 2, 3});
+  kv::SaveSetting("Ports", "COM3", path("not-a-port"));
+
+  press_ok_when_shown();
+  EXPECT_FALSE(run_main());
+  EXPECT_EQ(ends_, std::vector<int>{1});
+  ASSERT_EQ(messages().size(), 1u);
+  std::string expected = "no KORVELINE found: 38400,n,8,1\n";
+  expected += "\nCOM1 no KORVELINE found\nCOM2 used by another process\nCOM3 is blocked";
+  for (int n = 4; n <= 14; ++n) expected += "\nCOM" + std::to_string(n) + " not found";
+  EXPECT_EQ(messages()[0].toStdString(), expected);
+  EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+  EXPECT_TRUE(kv::module_values().noISP.value());
+  // The report's other reason: any other open error by its number.
+  kv::modISP().portresult[5] = 8100;
+  EXPECT_NE(kv::no_programmer_report().find("\rCOM5 error 8100\r"), std::string::npos);
+}
+
+TEST_F(Startup, SecondInstanceEndsBeforeTheStartDialogIsAnswered) {
+  QLockFile first(QString::fromStdString(path("instance.lock")));
+  ASSERT_TRUE(first.tryLock(0));
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  EXPECT_FALSE(run_main());
+  EXPECT_EQ(ends_, std::vector<int>{1});
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], QStringLiteral("Programm läuft bereits"));
+  EXPECT_FALSE(kv::frmMain().isVisible());
+  EXPECT_EQ(kv::modISP().portresult, decltype(kv::modISP().portresult){});  // no port touched
+}
+
+TEST_F(Startup, ClosingTheStartDialogEndsTheProgramWithoutSaving) {
+  kv::SaveSetting("Startup", "lang", "0");
+  QTimer::singleShot(0, [] {
+    kv::frmSplash().CBenglish->setChecked(true);
+    kv::frmSplash().close();
+  });
+  EXPECT_FALSE(run_main());
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_FALSE(kv::frmMain().isVisible());
+  EXPECT_EQ(kv::GetSetting("Startup", "lang"), "0");
+}
+
+TEST_F(Startup, StartDialogTextsFollowTheEnglishBoxAtOnce) {
+  kv::SaveSetting("Startup", "lang", "0");
+  std::vector<std::string> seen;
+  QTimer::singleShot(0, [&seen] {
+    kv::FrmSplash& s = kv::frmSplash();
+    seen.push_back(s.CB_Info->text().toStdString());
+    s.CBenglish->setChecked(true);
+    seen.push_back(s.CB_Info->text().toStdString());
+    seen.push_back(s.CB_slow_programming->text().toStdString());
+    s.CBenglish->setChecked(false);
+    seen.push_back(s.Label2->text().toStdString());
+    s.CB_ok->click();
+  });
+  ASSERT_FALSE(run_main());  // no box: the start goes on to its report and ends
+  EXPECT_EQ(seen, (std::vector<std::string>{"Installationshinweise", "Installation Tipps",
+                                            "slow programming mode",
+                                            "Programmer für KV80t Codeversionen: v1-02x-xx"}));
+  // German was stored: the main texts and the report's frame are German.
+  EXPECT_EQ(kv::msg().msg_an_com, " an COM");
+}
+
+TEST_F(Startup, OkWaitsForTheHintsWhileNoPlausibleSerialIsStored) {
+  kv::SaveSetting("Startup", "seriennum", "1");
+  bool hints_seen = false;
+  bool ok_waited = false;
+  QTimer::singleShot(0, [&] {
+    kv::frmSplash().CB_ok->click();  // returns only after the hints were closed
+    ok_waited = hints_seen;
+  });
+  QTimer::singleShot(50, [&] {
+    hints_seen = kv::frmeInfo_loaded() && kv::frmeInfo().isVisible();
+    if (hints_seen) kv::frmeInfo().close();  // English: no "lang" stored
+  });
+  EXPECT_FALSE(run_main());
+  EXPECT_TRUE(hints_seen);
+  EXPECT_TRUE(ok_waited);
+}
+
+TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
+  Module m;
+  write_code_file(m);
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_TRUE(kv::mscomm().is_open());
+  int16_t cancel = 1;
+  EXPECT_THROW(kv::Form_Unload(cancel), ProgramEnded);
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_FALSE(kv::mscomm().is_open());
+  ASSERT_TRUE(box->stop());
+  // The last thing the module heard was the leave-programming command.
+  const auto commands = box->commands();
+  size_t last_leave = 0, last_read = 0;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i] == "leave programming mode") last_leave = i;
+    if (commands[i].rfind("read", 0) == 0) last_read = i;
+  }
+  EXPECT_GT(last_leave, last_read);
+}
+
+}  // namespace
+}  // namespace kvtest
