@@ -126,8 +126,8 @@ int main(int argc, char* argv[]) {
   Result no_box{}, search{}, module{};
   {
     kvtest::BoxLauncher a({.cpu = 32, .com = 1, .pace = true, .args = {"--silent"}});
-    kvtest::BoxLauncher b({.cpu = 32, .com = 2, .claim_other_ports = false, .pace = true,
-                           .args = {"--silent"}});
+    kvtest::BoxLauncher b(
+        {.cpu = 32, .com = 2, .claim_other_ports = false, .pace = true, .args = {"--silent"}});
     if (!a.start() || !b.start()) {
       std::fprintf(stderr, "cannot start the boxes\n");
       return 1;
@@ -144,10 +144,10 @@ int main(int argc, char* argv[]) {
       const auto t0 = Clock::now();
       kv::OpenComPort();
       search.wall += std::chrono::duration<double>(Clock::now() - t0).count() / rounds;
-      search.floor += (static_cast<double>(port.sent + port.received - bytes0) /
-                           kLineBytesPerSecond +
-                       2 * (20 + 100 + 100 + 200) / 1000.0) /
-                      rounds;
+      search.floor +=
+          (static_cast<double>(port.sent + port.received - bytes0) / kLineBytesPerSecond +
+           2 * (20 + 100 + 100 + 200) / 1000.0) /
+          rounds;
     }
   }
   {
@@ -158,8 +158,8 @@ int main(int argc, char* argv[]) {
     eeprom[1] = 0x01;
     kvfixture::write_scrambled(dir.filePath(QStringLiteral("v1-02j-27.kvb")).toStdString(),
                                kvfixture::code_file(o));
-    kvtest::BoxLauncher box({.cpu = 644, .pace = true, .flash = kvfixture::flash_memory(o),
-                             .eeprom = eeprom});
+    kvtest::BoxLauncher box(
+        {.cpu = 644, .pace = true, .flash = kvfixture::flash_memory(o), .eeprom = eeprom});
     if (!box.start()) {
       std::fprintf(stderr, "cannot start the box\n");
       return 1;
@@ -176,8 +176,8 @@ int main(int argc, char* argv[]) {
               no_box.wall / no_box.floor);
   std::printf("| port search alone (same ports) | %.3f | %.3f | %.3f |\n", search.wall,
               search.floor, search.wall / search.floor);
-  std::printf("| module found, window shown to values read | %.3f | %.3f | %.3f |\n",
-              module.wall, module.floor, module.wall / module.floor);
+  std::printf("| module found, window shown to values read | %.3f | %.3f | %.3f |\n", module.wall,
+              module.floor, module.wall / module.floor);
   kv::unload_all_forms();
   kv::set_mscomm(nullptr);
   return 0;
