@@ -17,6 +17,7 @@
 #include "editor/main_window_design.h"
 #include "forms/control_table.h"
 #include "forms/form_instance.h"
+#include "link/modisp.h"
 #include "platform/msg_strings.h"
 #include "platform/program.h"
 
@@ -50,17 +51,6 @@ QIcon program_icon() {
   return QIcon(pixmap);
 }
 
-// The design was laid out for a narrow 8-point sans-serif font: take the narrowest of the
-// usual ones that the system has, at the application's size, set a little closer, so the
-// design texts fit their controls.
-QFont design_font(QFont font) {
-  font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
-                    QStringLiteral("DejaVu Sans Condensed")});
-  font.setLetterSpacing(QFont::PercentageSpacing, 93);
-  return font;
-}
-
 struct LampNames {
   const char* lit;
   const char* unlit;
@@ -91,7 +81,7 @@ FrmMain::FrmMain() {
   setWindowTitle(QStringLiteral("%1  %2").arg(QString::fromUtf8(kProgramName),
                                               QString::fromUtf8(kMakerWebAddress)));
   setWindowIcon(program_icon());
-  setFont(design_font(font()));
+  apply_window_look(this);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("frmMain.client"));
@@ -113,6 +103,11 @@ FrmMain::FrmMain() {
     builder.add_container(tab_page_name(tab), tabs->widget(tab), -offset);
   builder.build(editor_tabs_design());
   builder.build(programmer_tab_design());
+  builder.finish();
+  // The keyboard goes from the tab strip through the shown page in reading order.
+  QWidgetList order{tabs};
+  for (int tab = 0; tab < 4; ++tab) order.append(reading_order(tabs->widget(tab)));
+  set_tab_order(order);
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -246,12 +241,32 @@ void FrmMain::showEvent(QShowEvent* event) {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
+  // Closing in the middle of a module operation would leave the module with part of its
+  // code or parameters: the close waits until the operation is over.
+  if (module_busy()) {
+    event->ignore();
+    close_when_idle();
+    return;
+  }
   int16_t cancel = 0;
   run_unload(cancel);
   if (cancel != 0)
     event->ignore();
   else
     event->accept();
+}
+
+void FrmMain::close_when_idle() {
+  if (close_wait_ != nullptr) return;
+  close_wait_ = new QTimer(this);
+  close_wait_->setInterval(100);
+  connect(close_wait_, &QTimer::timeout, this, [this] {
+    if (module_busy()) return;
+    close_wait_->deleteLater();
+    close_wait_ = nullptr;
+    close();
+  });
+  close_wait_->start();
 }
 
 void FrmMain::run_unload(int16_t& cancel) {

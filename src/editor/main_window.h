@@ -74,6 +74,7 @@ class FrmMain final : public QMainWindow, public FormControls {
   void update_clock();
   void watch_tab_surface();
   bool on_tab_surface(const QWidget* watched, QPoint position) const;
+  void close_when_idle();
 
   QTabWidget* tabs_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
@@ -82,6 +83,7 @@ class FrmMain final : public QMainWindow, public FormControls {
   QTimer* timer1_ = nullptr;
   QTimer* clock_ = nullptr;
   QList<QWidget*> tab_surface_;  // the tab control, its tab strip, page stack and pages
+  QTimer* close_wait_ = nullptr;  // a close asked for during a module operation
   int current_tab_ = 0;
   int previous_tab_ = 0;
   bool shown_before_ = false;
