@@ -121,6 +121,7 @@ bool probe_port() {
 
 int16_t OpenComPort() {
   ModuleBusy busy;
+  ComDeviceListScope devices;
   install_live_eeprom_reader();
   auto& isp = modISP();
   SerialPort& port = mscomm();
