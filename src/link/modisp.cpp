@@ -168,7 +168,7 @@ std::string ReadChar(int32_t timeout) {
   isp.pollcount = 0;
   if (!port.is_open()) return {};
   const int64_t start = tick_ms();
-  const int64_t deadline = start + timeout;
+  const int64_t deadline = start + timeout + isp.receive_slack_ms;
   for (;;) {
     char c = 0;
     if (port.read_char(c)) return std::string(1, c);
@@ -188,7 +188,7 @@ std::string ReadAnswer(int32_t timeout) {
   std::string text;
   if (!port.is_open()) return text;
   const int64_t start = tick_ms();
-  const int64_t deadline = start + timeout;
+  const int64_t deadline = start + timeout + isp.receive_slack_ms;
   for (;;) {
     char c = 0;
     while (port.read_char(c)) text.push_back(c);

@@ -26,6 +26,7 @@ class LinkBox : public kvtest::KvTest {
     kv::reset_modISP();
     kv::reset_pee();
     kv::modISP().fatal_wait_ms = 50;
+    kv::modISP().receive_slack_ms = kvtest::kBoxReceiveSlackMs;
     kv::set_mscomm(nullptr);
   }
   void TearDown() override {
@@ -54,7 +55,7 @@ std::vector<uint8_t> pattern(size_t n, int seed) {
 }
 
 TEST_F(LinkBox, SearchFindsTheBoxBehindPortsThatCannotBeOpened) {
-  BoxLauncher box({.cpu = 323, .com = 3, .pace = true});
+  BoxLauncher box({.cpu = 323, .com = 3});
   ASSERT_TRUE(box.start()) << box.error();
   // COM1 names a device that does not exist, COM2 a plain file.
   write_file("not-a-port", {1, 2, 3});

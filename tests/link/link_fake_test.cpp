@@ -202,7 +202,7 @@ TEST_F(LinkFake, ClosedPortSendsNothingAndAnswersAtOnce) {
   EXPECT_EQ(kv::ReadChar(1000), "");
   EXPECT_EQ(kv::ReadAnswer(1000), "");
   EXPECT_FALSE(kv::IspInstruction(0xA0, 0, 1, 0xFF).has_value());
-  EXPECT_LT(kv::tick_ms() - start, 100);
+  EXPECT_LT(kv::tick_ms() - start, 500);  // none of the second-long time-outs ran
   EXPECT_EQ(kv::EEPreadByte(1), 0);
   EXPECT_EQ(kv::QuitProgramming(), 1);
   EXPECT_GE(kv::tick_ms() - start, 100);

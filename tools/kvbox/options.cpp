@@ -21,9 +21,12 @@ Options:
   --flash FILE             flash image, raw bytes; a missing file is an erased flash
   --eeprom FILE            EEPROM image, raw bytes; a missing file is an erased EEPROM
                            (both are saved back after writes once the line is idle for
-                           20 ms, on SIGUSR1 and at the end)
+                           20 ms, on SIGUSR1 and at the end; while the box runs it locks
+                           FILE.lock beside each, and a second box on the same files
+                           refuses to start)
   --log FILE               log every command with its time in seconds since the start
-  --pty-link PATH          make PATH a symbolic link to the pseudo-terminal's device
+  --pty-link PATH          make PATH a symbolic link to the pseudo-terminal's device; at
+                           the end it is removed while it still names this box's line
   --pace                   time the line at 38400 baud (10 bits a byte, both ways)
   --eeprom-busy-ms N       time an EEPROM byte write takes (default 2)
   --flash-busy-ms N        time a flash page write takes (default 2)
