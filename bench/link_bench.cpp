@@ -190,13 +190,19 @@ void minimal_flash_write(MinimalClient& c, const std::vector<uint8_t>& rom, int 
     }
     if ((i + 1) % kPageWords != 0 && i != last) continue;
     c.instruction(kv::isp::kWritePage, hi(i), lo(i), 0);
-    if (l == 0xFF) {
+    // The page's last byte that is not 0xFF shows when the page is done.
+    int probe = -1;
+    for (int b = 2 * i + 1; b >= 2 * (i - i % kPageWords) && probe < 0; --b)
+      if (b < romlen && rom[static_cast<size_t>(b)] != 0xFF) probe = b;
+    if (probe < 0) {
       MinimalClient::pause_ms(20);
       continue;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(2000);
+    const uint8_t read = probe % 2 == 0 ? kv::isp::kReadFlashLow : kv::isp::kReadFlashHigh;
     MinimalClient::pause_ms(1);
-    while (c.instruction(kv::isp::kReadFlashLow, hi(i), lo(i), 0xFF) != l &&
+    while (c.instruction(read, hi(probe / 2), lo(probe / 2), 0xFF) !=
+               rom[static_cast<size_t>(probe)] &&
            Clock::now() <= deadline) {
     }
     MinimalClient::pause_ms(20);

@@ -62,7 +62,7 @@ void note_empty_pass(int64_t start) {
                         false);
   play_wav("error.wav");
   WaitMs(modISP().fatal_wait_ms);
-  end_program(0);
+  end_program(kExitLinkTimeout);
 }
 
 bool ident_matches(const std::string& answer) {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "link/isp_protocol.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "support/box_launcher.h"
@@ -24,7 +23,16 @@ namespace {
 using kvtest::BoxConfig;
 using kvtest::BoxLauncher;
 using Bytes = std::vector<uint8_t>;
-namespace isp = kv::isp;
+
+// The exchange as the instruction list gives it, not as the program's header has it.
+namespace isp {
+constexpr char kCmdInstruction = 'c';
+constexpr char kIdentAnswer[] = "KVISP2.1";
+constexpr uint8_t kChipErase = 0xAC, kChipEraseByte2 = 0x80;
+constexpr uint8_t kReadFlashLow = 0x20, kReadFlashHigh = 0x28;
+constexpr uint8_t kLoadPageLow = 0x40, kLoadPageHigh = 0x48, kWritePage = 0x4C;
+constexpr uint8_t kReadEeprom = 0xA0, kWriteEeprom = 0xC0;
+}  // namespace isp
 
 struct Chip {
   int cpu;
@@ -129,7 +137,7 @@ TEST_F(BoxTest, IdentifiesItselfAndEachProcessorBySignature) {
     SCOPED_TRACE(chip.cpu);
     BoxLauncher box({.cpu = chip.cpu});
     start(box);
-    EXPECT_EQ(ask("ww", 8), std::string(isp::kIdentAnswer, isp::kIdentAnswerLength));
+    EXPECT_EQ(ask("ww", 8), std::string(isp::kIdentAnswer));
     EXPECT_TRUE(quiet(kQuietMs));  // and nothing more
     port_->write("qqqqq");
     EXPECT_TRUE(quiet(kQuietMs));
@@ -223,6 +231,7 @@ TEST_F(BoxTest, FlashPagesAreProgrammedFromThePageBuffer) {
     EXPECT_EQ(transaction(isp::kChipErase, isp::kChipEraseByte2, 0, 0).size(), 5u);
     EXPECT_EQ(read_flash(0, false), 0xFF);
     EXPECT_EQ(read_eeprom(2), 0xFF);
+    sleep_ms(20);  // the erase takes its time too
 
     // The page is written as the link does it, 64 words at a time.
     Bytes expected(chip.flash_bytes, 0xFF);
@@ -265,6 +274,79 @@ TEST_F(BoxTest, FlashPagesAreProgrammedFromThePageBuffer) {
   }
 }
 
+TEST_F(BoxTest, WhileThePartIsBusyWritesLoadsAndPageWritesAreIgnored) {
+  const Bytes eeprom = pattern(1024, 4);
+  BoxLauncher box(
+      {.eeprom = eeprom, .args = {"--eeprom-busy-ms", "300", "--flash-busy-ms", "300"}});
+  start(box);
+  QElapsedTimer clock;
+  clock.start();
+  // An EEPROM write makes the whole part busy, not only the byte being written.
+  write_eeprom(0x10, 0x11);
+  write_eeprom(0x20, 0x22);
+  load_word(0x40, 0x4444);
+  write_page(0x40);
+  const bool still_busy = clock.elapsed() < 300;
+  sleep_ms(350);
+  EXPECT_EQ(read_eeprom(0x10), 0x11);
+  if (still_busy) {
+    EXPECT_EQ(read_eeprom(0x20), eeprom[0x20]);
+    EXPECT_EQ(read_flash(0x40, false), 0xFF);
+  }
+  // A page write keeps the part busy in the same way.
+  load_word(0x80, 0x1357);
+  write_page(0x80);
+  clock.restart();
+  load_word(0x81, 0x2468);
+  write_eeprom(0x30, 0x33);
+  const bool page_busy = clock.elapsed() < 300;
+  sleep_ms(350);
+  EXPECT_EQ(read_flash(0x80, false), 0x57);
+  if (page_busy) {
+    EXPECT_EQ(read_eeprom(0x30), eeprom[0x30]);
+    write_page(0x81);  // the buffer did not take the load while the page was written
+    sleep_ms(350);
+    EXPECT_EQ(read_flash(0x81, false), 0xFF);
+  }
+  port_->close();
+  ASSERT_TRUE(box.stop());
+  const auto log = box.commands();
+  EXPECT_TRUE(contains(log, "write eeprom 0x010 -> "));
+  if (still_busy) {
+    EXPECT_TRUE(contains(log, "write eeprom 0x020 (ignored: busy)"));
+    EXPECT_TRUE(contains(log, "load page low 0x0040 (ignored: busy)"));
+    EXPECT_TRUE(contains(log, "write page 0x0040 (ignored: busy)"));
+  }
+}
+
+TEST_F(BoxTest, EachProcessorIsBusyForItsTypicalWriteTimes) {
+  struct Case {
+    int cpu;
+    double eeprom_ms, page_ms;  // the data sheets' typical wait before the next write
+  } cases[] = {{32, 9.0, 4.5}, {323, 4.0, 4.0}, {644, 3.6, 4.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cpu);
+    BoxLauncher box({.cpu = c.cpu});
+    start(box);
+    const auto busy_ms = [&](auto&& start_write, auto&& read_back, int expected) {
+      QElapsedTimer clock;
+      clock.start();
+      start_write();
+      int value = -1;
+      while ((value = read_back()) != expected && clock.elapsed() < 2000) {
+      }
+      EXPECT_EQ(value, expected);
+      return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    EXPECT_GE(busy_ms([&] { write_eeprom(5, 0x42); }, [&] { return read_eeprom(5); }, 0x42),
+              c.eeprom_ms);
+    load_word(0x100, 0x1234);
+    EXPECT_GE(busy_ms([&] { write_page(0x100); }, [&] { return read_flash(0x100, false); }, 0x34),
+              c.page_ms);
+    port_->close();
+  }
+}
+
 TEST_F(BoxTest, ASilentBoxAnswersNothingButLogsWhatItGot) {
   BoxLauncher box({.args = {"--silent"}});
   start(box);
@@ -279,7 +361,7 @@ TEST_F(BoxTest, ASilentBoxAnswersNothingButLogsWhatItGot) {
 }
 
 TEST_F(BoxTest, IdentificationFaults) {
-  const std::string right(isp::kIdentAnswer, isp::kIdentAnswerLength);
+  const std::string right(isp::kIdentAnswer);
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> answers;  // to three identifications in a row
@@ -362,6 +444,7 @@ TEST_F(BoxTest, AStuckEepromByteKeepsItsOldValue) {
   BoxLauncher box({.eeprom = eeprom, .args = {"--stuck-eeprom", "0x2A", "--eeprom-busy-ms", "1"}});
   start(box);
   write_eeprom(0x2A, 0x77);
+  sleep_ms(20);
   write_eeprom(0x2B, 0x78);
   sleep_ms(20);
   EXPECT_EQ(read_eeprom(0x2A), 0x11);
@@ -415,6 +498,7 @@ TEST_F(BoxTest, MemoriesAreSavedOnRequestWhenIdleAndAtTheEnd) {
   BoxLauncher box;
   start(box);
   write_eeprom(7, 0x42);
+  sleep_ms(20);
   ASSERT_TRUE(box.save()) << box.error();
   EXPECT_EQ(box.eeprom()[7], 0x42);
   // Without a request, once the line has been quiet for a moment.
@@ -423,6 +507,7 @@ TEST_F(BoxTest, MemoriesAreSavedOnRequestWhenIdleAndAtTheEnd) {
   clock.start();
   while (box.eeprom()[8] != 0x43 && clock.elapsed() < kAnswerMs) sleep_ms(5);
   EXPECT_EQ(box.eeprom()[8], 0x43);
+  sleep_ms(20);  // the save may come while the byte is still being written
   write_eeprom(9, 0x44);
   port_->close();
   ASSERT_TRUE(box.stop());

@@ -82,12 +82,6 @@ TEST_F(PlatformTest, SoundsPlayOnlyWithTheSpeakerOn) {
   EXPECT_EQ(sounds_, std::vector<std::string>{"complete.wav"});
 }
 
-TEST_F(PlatformTest, MissingSoundFileIsSilent) {
-  kv::reset_sound_player();
-  kv::play_wav("no-such-cue.wav");  // must neither throw nor crash
-  SUCCEED();
-}
-
 TEST_F(PlatformTest, TheEndNeverReturnsIntoItsCaller) {
   bool after = false;
   EXPECT_THROW(

@@ -450,8 +450,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Processor& processor = *find_processor(options.cpu);
-  Target target(processor, options.target_faults, std::chrono::milliseconds(options.eeprom_busy_ms),
-                std::chrono::milliseconds(options.flash_busy_ms));
+  Target target(processor, options.target_faults,
+                busy_times(processor, options.eeprom_busy_ms, options.flash_busy_ms));
   target.load(std::move(flash), std::move(eeprom));
 
   int pipe_fds[2];

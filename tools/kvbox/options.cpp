@@ -28,9 +28,12 @@ Options:
   --pty-link PATH          make PATH a symbolic link to the pseudo-terminal's device; at
                            the end it is removed while it still names this box's line
   --pace                   time the line at 38400 baud (10 bits a byte, both ways)
-  --eeprom-busy-ms N       time an EEPROM byte write takes (default 2)
-  --flash-busy-ms N        time a flash page write takes (default 2)
-  --sim-pin FIRST:SECOND    the EEPROM addresses of the module's two SIM PIN words: a
+  --eeprom-busy-ms N       time an EEPROM byte write takes (default: the processor's
+                           typical, 9 ms ATmega32, 4 ms ATmega323, 3.6 ms ATmega644)
+  --flash-busy-ms N        time a flash page write takes (default: the typical, 4.5 ms
+                           ATmega32 and ATmega644, 4 ms ATmega323); until a write is
+                           over, a further write, page load or page write is ignored
+  --sim-pin FIRST:SECOND   the EEPROM addresses of the module's two SIM PIN words: a
                            module that has run (left programming mode) with two different
                            words has set its SIM card's PIN to the second word and stored
                            it as the first when it next enters programming mode

@@ -16,10 +16,10 @@ struct Options {
   std::string flash_file;   // raw flash image; loaded at start, saved back
   std::string eeprom_file;  // raw EEPROM image; loaded at start, saved back
   std::string log_file;
-  std::string pty_link;  // a symbolic link to the pseudo-terminal's device
-  bool pace = false;     // 38400 baud line timing
-  int eeprom_busy_ms = 2;
-  int flash_busy_ms = 2;
+  std::string pty_link;               // a symbolic link to the pseudo-terminal's device
+  bool pace = false;                  // 38400 baud line timing
+  std::optional<int> eeprom_busy_ms;  // none: the processor's typical write times
+  std::optional<int> flash_busy_ms;
   // Faults.
   std::string ident;  // the identification answer; empty: the standard one
   WrongIdent wrong_ident = WrongIdent::Never;

@@ -11,6 +11,15 @@
 
 namespace kvbox {
 
+// The box's commands as the program sends them, and its identification answer.
+namespace command {
+inline constexpr char kIdentify = 'w';          // "ww": the identification answer
+inline constexpr char kLeaveProgramming = 'q';  // "qqqqq": the module runs again
+inline constexpr char kEnterProgramming = 'i';  // echo "i" and the three signature bytes
+inline constexpr char kInstruction = 'c';       // four instruction bytes, five answer bytes
+inline constexpr char kIdentAnswer[] = "KVISP2.1";
+}  // namespace command
+
 struct Reply {
   std::string answer;           // bytes to send, empty for none
   Clock::duration delay{};      // wait this long before sending
