@@ -4,14 +4,20 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <functional>
 
 #include "editor/field_enabling.h"
 #include "editor/field_families.h"
+#include "editor/frm_direkt_sms.h"
+#include "editor/inactivity_close.h"
 #include "editor/main_window.h"
 #include "editor/phone_list.h"
+#include "editor/sim_pin.h"
 
 namespace kv {
 namespace {
@@ -46,6 +52,25 @@ class FocusLossWatcher final : public QObject {
   QHash<QObject*, std::function<void()>> handlers_;
 };
 
+// Enter in a text box runs its handler; the key itself goes on to the box.
+class EnterKeyWatcher final : public QObject {
+ public:
+  EnterKeyWatcher(QObject* parent, std::function<void()> handler)
+      : QObject(parent), handler_(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) handler_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> handler_;
+};
+
 }  // namespace
 
 void install_editor_behaviour(FrmMain& window) {
@@ -71,10 +96,26 @@ void install_editor_behaviour(FrmMain& window) {
     if (auto* box = window.control<QCheckBox>(name))
       QObject::connect(box, &QCheckBox::toggled, &window, [name] { exclusion_Click(name); });
 
+  // The SIM PIN handler may ask a question and then change the PIN through the module:
+  // it runs after the focus change or the key has been handled.
+  if (auto* spi = window.control<QLineEdit>(QStringLiteral("TxTspi"))) {
+    watcher->watch(spi, [&window] { QTimer::singleShot(0, &window, [] { TxTspi_LostFocus(); }); });
+    spi->installEventFilter(new EnterKeyWatcher(
+        spi, [&window] { QTimer::singleShot(0, &window, [] { TxTspi_KeyPress(13); }); }));
+  }
+  if (auto* upi = window.control<QLineEdit>(QStringLiteral("TxTupi")))
+    watcher->watch(upi, [] { TxTupi_LostFocus(); });
+
   if (auto* up = window.control<QCheckBox>(QStringLiteral("CBup")))
     QObject::connect(up, &QCheckBox::toggled, &window, [] { CBup_Click(); });
   if (auto* scroll = window.control<QScrollBar>(QStringLiteral("VScroll_rn")))
     QObject::connect(scroll, &QScrollBar::valueChanged, &window, [] { VScroll_rn_Change(); });
+
+  if (auto* direct_sms = window.control<QPushButton>("CBut_e1", 0))
+    QObject::connect(direct_sms, &QPushButton::clicked, &window, [] { CBut_e1_Click(0); });
+
+  QObject::connect(window.Timer1(), &QTimer::timeout, &window, [] { Timer1_Timer(); });
+  QObject::connect(&window, &FrmMain::SSTab1_MouseMove, &window, &SSTab1_MouseMove);
 
   QObject::connect(&window, &FrmMain::SSTab1_Click, &window,
                    [](int previous) { SSTab1_Click(previous); });

@@ -30,6 +30,10 @@ struct Options {
   int late_ms = 0;
   std::optional<long> drop_after;  // the transaction after the N-th loses its last byte
   TargetFaults target_faults;
+  // The module's SIM PIN words (EEPROM addresses of the first and the second word): after
+  // every run the module takes the second as its PIN, unless its SIM refuses the change.
+  std::optional<std::array<uint32_t, 2>> sim_pin;
+  bool sim_pin_refused = false;
 };
 
 extern const char kUsage[];

@@ -66,11 +66,14 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
     case command::kLeaveProgramming:
       in_q_run_ = true;
       programming_ = false;
+      ran_ = true;
       if (was_q) return {};
       return {{}, {}, "leave programming mode"};
 
     case command::kEnterProgramming: {
       programming_ = true;
+      bool written = false;
+      const std::string ran = after_run(now, written);
       const auto& sig = options_.signature ? *options_.signature : target_.processor().signature;
       std::string bytes;
       std::string log = "enter programming mode";
@@ -80,7 +83,9 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
         bytes += command::kEnterProgramming;
       if (options_.signature) log += " (fault: signature)";
       for (const uint8_t b : sig) bytes += static_cast<char>(b);
-      return answer(bytes, log);
+      Reply reply = answer(bytes, log + ran);
+      reply.memory_written = written;
+      return reply;
     }
 
     case command::kInstruction:
@@ -100,10 +105,11 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
 Reply Protocol::instruction(Clock::time_point now) {
   std::string note;
   std::string prefix;
+  bool ran_written = false;
   if (!programming_) {
     // The box puts the module into programming mode for an instruction, as for "i".
     programming_ = true;
-    prefix = "(enters programming mode) ";
+    prefix = "(enters programming mode" + after_run(now, ran_written) + ") ";
   }
   const uint8_t result = target_.execute(ins_, now, note);
   ++transactions_;
@@ -118,8 +124,19 @@ Reply Protocol::instruction(Clock::time_point now) {
     log += " (fault: last byte dropped)";
   }
   Reply reply = answer(bytes, log);
-  reply.memory_written = writes;
+  reply.memory_written = writes || ran_written;
   return reply;
+}
+
+std::string Protocol::after_run(Clock::time_point now, bool& memory_written) {
+  const bool ran = ran_;
+  ran_ = false;
+  if (!ran || !options_.sim_pin) return {};
+  if (options_.sim_pin_refused) return " (module ran: SIM refused the new PIN)";
+  const auto& [first, second] = *options_.sim_pin;
+  if (!target_.adopt_second_pin(first, second, now)) return {};
+  memory_written = true;
+  return " (module ran: SIM PIN changed)";
 }
 
 std::optional<Clock::time_point> Protocol::deadline() const {

@@ -43,12 +43,15 @@ class Protocol {
  private:
   Reply answer(std::string bytes, std::string log);
   Reply instruction(Clock::time_point now);
+  // The module enters programming mode: what its firmware did while it ran, for the log.
+  std::string after_run(Clock::time_point now, bool& memory_written);
 
   const Options& options_;
   Target& target_;
   bool pending_w_ = false;
   bool in_q_run_ = false;
   bool programming_ = false;
+  bool ran_ = false;  // the module has run since it last entered programming mode
   int ident_answers_ = 0;
   long transactions_ = 0;
   bool dropped_ = false;

@@ -86,6 +86,19 @@ void Target::settle(Clock::time_point now) {
   }
 }
 
+bool Target::adopt_second_pin(uint32_t first, uint32_t second, Clock::time_point now) {
+  settle(now);
+  const size_t mask = processor_.eeprom_bytes - 1;
+  bool changed = false;
+  for (uint32_t k = 0; k < 2; ++k) {
+    uint8_t& to = eeprom_[(first + k) & mask];
+    const uint8_t from = eeprom_[(second + k) & mask];
+    if (to != from) changed = true;
+    to = from;
+  }
+  return changed;
+}
+
 // Busy with a write or an erase: a page that never completes keeps the part busy until the
 // next chip erase.
 bool Target::part_busy(Clock::time_point now) const {

@@ -80,6 +80,12 @@ class Target {
 
   const Processor& processor() const { return processor_; }
 
+  // The module's firmware after a run, as far as the box models it: a module that runs
+  // with two different SIM PIN words sets its SIM card's PIN to the second word and stores
+  // that as the first. first and second are the words' EEPROM addresses (low byte there,
+  // high byte after it). True when the first word changed.
+  bool adopt_second_pin(uint32_t first, uint32_t second, Clock::time_point now);
+
  private:
   struct PendingWrite {
     bool flash;
