@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include "commands/programmer_tab.h"
 #include "platform/folders.h"
 #include "platform/program.h"
 #include "startup/shared_state.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
   font.setPointSize(8);
   QApplication::setFont(font);
   kv::program_folder();
+  kv::connect_programmer_tab();
 
   // The start-up runs to the start of the inactivity timer; from then on the program lives
   // in the event loop until one of its ends, all of which end the process themselves.

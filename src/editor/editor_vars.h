@@ -75,6 +75,10 @@ struct EditorVars {
   // The four scaling points of e4.
   std::array<EdValue, 5> s_Txt_e4;
 
+  // A SIM PIN typed in TxTspi that the module's PIN words still have to get (its value is
+  // the main window's spi_pending_value); empty counts as false.
+  std::optional<bool> spi_pending;
+
   // Phone-number list: entry k + 1 at index k; entries 51..53 are the direct-SMS targets.
   std::array<std::string, 54> rn_nummer;
   std::array<uint8_t, 55> rn_flags{};

@@ -17,6 +17,7 @@
 #include "editor/main_window_design.h"
 #include "forms/control_table.h"
 #include "forms/form_instance.h"
+#include "link/modisp.h"
 #include "platform/msg_strings.h"
 #include "platform/program.h"
 
@@ -203,12 +204,32 @@ void FrmMain::showEvent(QShowEvent* event) {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
+  // Closing in the middle of a module operation would leave the module with part of its
+  // code or parameters: the close waits until the operation is over.
+  if (module_busy()) {
+    event->ignore();
+    close_when_idle();
+    return;
+  }
   int16_t cancel = 0;
   run_unload(cancel);
   if (cancel != 0)
     event->ignore();
   else
     event->accept();
+}
+
+void FrmMain::close_when_idle() {
+  if (close_wait_ != nullptr) return;
+  close_wait_ = new QTimer(this);
+  close_wait_->setInterval(100);
+  connect(close_wait_, &QTimer::timeout, this, [this] {
+    if (module_busy()) return;
+    close_wait_->deleteLater();
+    close_wait_ = nullptr;
+    close();
+  });
+  close_wait_->start();
 }
 
 void FrmMain::run_unload(int16_t& cancel) {

@@ -67,6 +67,7 @@ class FrmMain final : public QMainWindow, public FormControls {
  private:
   void build_status_bar();
   void update_clock();
+  void close_when_idle();
 
   QTabWidget* tabs_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
@@ -74,6 +75,7 @@ class FrmMain final : public QMainWindow, public FormControls {
   QLabel* time_panel_ = nullptr;
   QTimer* timer1_ = nullptr;
   QTimer* clock_ = nullptr;
+  QTimer* close_wait_ = nullptr;  // a close asked for during a module operation
   int current_tab_ = 0;
   int previous_tab_ = 0;
   bool shown_before_ = false;

@@ -42,6 +42,8 @@ struct ModBuffer {
   std::string versionhw;         // hardware id from the module's flash
   std::string hw;                // model derived from versionhw
   std::optional<bool> lese_eep;  // the last code-file read also took the default EEPROM image
+  std::string codefile;          // the code file the code-file dialog loaded last
+  std::string rtimestamp;        // firmware time stamp of the loaded code image
 
   // Byte address of the calibration block in flash and in code files.
   int32_t calib_byte_address() const { return 2 * romcalibstart; }

@@ -1,0 +1,318 @@
+#include "commands/module_commands.h"
+
+#include <QLineEdit>
+#include <cstdio>
+#include <string>
+
+#include "commands/image_values.h"
+#include "dialogs/frm_values.h"
+#include "editor/editor_vars.h"
+#include "editor/field_enabling.h"
+#include "editor/main_window.h"
+#include "files/kvb_file.h"
+#include "forms/win1252.h"
+#include "images/eeprom_map.h"
+#include "images/modbuffer.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "link/modisp.h"
+#include "platform/end_program.h"
+#include "platform/msg_strings.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "platform/vb.h"
+#include "platform/wait.h"
+#include "platform/window_port.h"
+#include "texts/texts.h"
+#include "transfer/transfer.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kReadFailureShownMs = 10000;
+constexpr int32_t kBeforeFlashMs = 3000;
+constexpr int32_t kFailureBlinkMs = 4000;
+constexpr int32_t kFailureBlinkGapMs = 500;
+constexpr int32_t kSerialLow = 15000;
+constexpr int32_t kSerialHigh = 20000;
+
+// The bytes of the module's own calibration that a code update carries from the module's
+// backup file into the code image, as offsets from the calibration block's start.
+struct CarriedRange {
+  int32_t first, count;
+};
+constexpr CarriedRange kCarriedRanges[] = {
+    {kCalSerialOffset, 5},     // serial-number digits
+    {kCalHardwareOffset, 10},  // hardware identification and the four bytes after it
+    {kCalChecksumOffset, 2},   // checksum
+    {kCalFilterOffset, 16},    // filter values
+};
+constexpr int32_t kCarriedEnd = kCalFilterOffset + 16;  // the block's bytes a backup must hold
+
+// ---- read ---------------------------------------------------------------------------------
+
+// Steps up to the validity test; true when the image is valid for a served generation.
+bool read_from_module() {
+  WindowPort& w = window();
+  auto& mb = modBuffer();
+  if (init_isp() != 1) return false;
+  peev1_02_ini(mb.versionrom);
+  EEPread();
+  mb.versioneep = Trim(ReadRomString(mb.romcalibstart + 1, 5));
+  w.set_caption("CBut_EEPfromKV", frmMain().saved_caption);
+  w.set_busy_pointer(false);
+  return Left(mb.versioneep, 5) == "v1-02" && modISP().eep_valid;
+}
+
+// ---- code update --------------------------------------------------------------------------
+
+std::string four_digits(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04lld", static_cast<long long>(value));
+  return text;
+}
+
+// The serial-number dialog; 0 when a serial number in range was confirmed, else the error.
+int32_t confirm_serial_number() {
+  WindowPort& w = window();
+  auto& mb = modBuffer();
+  const double current = Val(mb.seriennummer);
+  FrmSerialnumber& dialog = frmserialnumber();
+  dialog.Text1->setText(
+      current >= kSerialLow && current < kSerialHigh ? from_cp1252(mb.seriennummer) : QString());
+  // An abort leaves the serial number as it was; it fails the run as an empty answer would.
+  if (!dialog.show_modal(&frmMain())) return kNotConfirmed;
+  if (mb.seriennummer.size() != 5) return kNotConfirmed;
+  const double value = Val(mb.seriennummer);
+  if (value < kSerialLow || value > kSerialHigh) {
+    w.show_message("value out of range");
+    return kSerialOutOfRange;
+  }
+  return 0;
+}
+
+// The module's own calibration bytes from its backup file into `rom`. Only a backup whose
+// calibration block is valid and holds every carried byte is used, so no byte that was not
+// read from the file can reach the code image. 0, or the error.
+int32_t carry_calibration() {
+  WindowPort& w = window();
+  auto& mb = modBuffer();
+  const std::string name = mb.seriennummer + ".kvb";
+  const std::optional<std::string> backup = backup_file_name(mb.seriennummer);
+  if (!backup) {
+    w.show_message("file " + name + " not found");
+    return kBackupFile;
+  }
+  const std::optional<KvbFile> file = read_kvb_file(*backup);
+  if (!file) {
+    w.show_message("file " + name + " not found");
+    return kBackupFile;
+  }
+  w.set_busy_pointer(true);
+  const int64_t b = mb.calib_byte_address();
+  const auto tag = file->at(b);
+  if (!tag || *tag != kRomcalibValidTag || !file->at(b + kCarriedEnd - 1)) {
+    w.set_busy_pointer(false);
+    w.message_box("file damaged");
+    return kBackupFile;
+  }
+  for (const CarriedRange& range : kCarriedRanges)
+    for (int32_t k = range.first; k < range.first + range.count; ++k) {
+      const int64_t index = b + k;
+      if (index < static_cast<int64_t>(mb.rom.size()))
+        mb.rom[static_cast<size_t>(index)] = *file->at(index);
+    }
+  w.set_busy_pointer(false);
+  return 0;
+}
+
+// The PIN dialog; 0 when a PIN was confirmed, else the error.
+int32_t confirm_pin() {
+  ModuleValues& v = module_values();
+  FrmSpi& dialog = frmspi();
+  dialog.Text1->setText(from_cp1252(is_valid_pin(v.ispi) ? v.ispi : default_pin()));
+  // An abort leaves the PIN as it was; it fails the run as an empty answer would.
+  if (!dialog.show_modal(&frmMain())) return kNotConfirmed;
+  const auto value = value_of(v.ispi);
+  if (!value) return kNotConfirmed;
+  v.ispi = four_digits(*value);
+  if (v.ispi.size() != 4) return kNotConfirmed;
+  return 0;
+}
+
+void set_buttons(std::initializer_list<const char*> names, bool enabled) {
+  for (const char* name : names) window().set_enabled(name, enabled);
+}
+
+void code_update_failed(int32_t error) {
+  WindowPort& w = window();
+  FrmMain& main = frmMain();
+  const std::string where =
+      " (error #" + std::to_string(error) + " at " + w.caption("CBut_ROMtoKV") + ")";
+  w.show_message(msg().msg_codeprog_fehlgeschlagen + where);
+  w.set_caption("LB_KVInfo", msg().msg_programmierfehler + where);
+  w.set_caption("CBut_ROMtoKV", main.saved_caption);
+  play_wav("error.wav");
+  w.set_enabled("CBut_ROMtoKV", false);
+  w.set_lamp(Lamp::Module, false);
+  w.set_enabled("CBut_EEPfromKV", false);
+  w.set_busy_pointer(false);
+  WaitMs(kFailureBlinkMs);
+  w.set_caption("LB_KVInfo", "");
+  play_wav("error.wav");
+  WaitMs(kFailureBlinkGapMs);
+  w.set_caption("LB_KVInfo", msg().msg_programmierfehler);
+  w.set_window_caption(msg().title + ", v??");
+  set_buttons({"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"},
+              false);
+  w.set_enabled("CBut_ROMfromFi", true);
+}
+
+[[noreturn]] void code_update_succeeded() {
+  WindowPort& w = window();
+  const auto& mb = modBuffer();
+  const std::string& stamp = modISP().isp_timestamp;
+  std::string caption = msg().title + ", " + mb.versionrom;
+  if (Mid(stamp, 3, 1) == ".") caption += " from " + Mid(stamp, 1, 10) + " " + Mid(stamp, 11, 8);
+  w.set_window_caption(caption);
+  play_wav("complete.wav");
+  QuitProgramming();
+  w.message_box(settings_values().lang == 1 ? "update was successfully, I will exit now"
+                                            : "update erfolgreich, das Programm wird nun beendet");
+  end_program(0);
+}
+
+// The run up to the flash write's outcome: 0 when the user cancelled, else the error
+// number; the success path does not return.
+int32_t code_update() {
+  WindowPort& w = window();
+  if (init_isp() != 1) return kNoProgrammer;
+  if (const int32_t error = confirm_serial_number()) return error;
+  if (const int32_t error = carry_calibration()) return error;
+  w.set_enabled("CBut_EEPfromKV", false);
+  if (const int32_t error = confirm_pin()) return error;
+  w.show_message(msg().msg_spi_programmiert + module_values().ispi);
+
+  const bool pending_used = put_pin_words();
+  // Only the left button starts the update; a PIN typed in the editor stays pending for
+  // the module until the update has been confirmed.
+  if (w.show_message(msg().msg_vor_codeupdate, "ok", "cancel") != 1) return 0;
+  if (pending_used) editor_vars().spi_pending = false;
+
+  w.set_busy_pointer(true);
+  set_buttons(
+      {"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMfromFi"},
+      false);
+  w.set_enabled("CBut_ROMtoKV", true);
+  WaitMs(kBeforeFlashMs);
+  const int32_t written = romwrite();
+  if (written != 0) {
+    play_wav("error.wav");
+    w.set_busy_pointer(false);
+    return kFlashTimeout - 1 + written;
+  }
+
+  w.set_caption("CBut_ROMtoKV", frmMain().saved_caption);
+  set_buttons({"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_ROMfromFi"}, true);
+  set_buttons({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
+  module_values().eep_erased = true;
+  // The new code runs only with its parameters: an update whose parameter write failed
+  // is not reported as a success.
+  if (parameter_write() != 1) return kParameterWrite;
+  code_update_succeeded();
+}
+
+}  // namespace
+
+void CBut_EEPfromKV_Click() {
+  if (module_busy()) return;
+  WindowPort& w = window();
+  FrmMain& main = frmMain();
+  bool valid = false;
+  {
+    ModuleBusy busy;
+    w.set_busy_pointer(true);
+    main.saved_caption = w.caption("CBut_EEPfromKV");
+    valid = read_from_module();
+    if (valid) {
+      edit_allowed();
+      eepv1_02_nach_console(modBuffer().versioneep);
+      w.set_lamp(Lamp::Parameters, true);
+      w.set_enabled("CBut_EEPtoFi", true);
+      w.set_enabled("CBut_EEPtoKV", true);
+      play_wav("complete.wav");
+      w.set_caption("LB_EEPInfo", "version=" + modBuffer().versioneep);
+    } else {
+      edit_not_allowed();
+      w.set_lamp(Lamp::Parameters, false);
+      w.set_enabled("CBut_EEPtoFi", false);
+      w.set_enabled("CBut_EEPtoKV", false);
+      play_wav("error.wav");
+      w.set_caption("LB_EEPInfo",
+                    modISP().eep_valid ? msg().msg_unbekannte_version : msg().msg_lesefehler);
+    }
+  }
+  if (!valid) {
+    // The module is free again while the failure text is shown.
+    WaitMs(kReadFailureShownMs);
+    w.set_caption("LB_EEPInfo", "");
+    w.set_busy_pointer(false);
+  }
+  apply_main_texts();
+}
+
+int32_t parameter_write() {
+  ModuleBusy busy;
+  WindowPort& w = window();
+  FrmMain& main = frmMain();
+  auto& mb = modBuffer();
+  ModuleValues& v = module_values();
+  w.set_busy_pointer(true);
+  main.saved_caption = w.caption("CBut_EEPtoKV");
+  int32_t written = -1;
+  if (init_isp() != 1) {
+    play_wav("error.wav");
+  } else {
+    if (!v.eep_erased.value_or(false)) console_nach_eepv1_02(mb.versioneep);
+    if (put_pin_words()) editor_vars().spi_pending = false;
+    written = EEPwrite();
+    if (written == 0) {
+      play_wav("error.wav");
+    } else {
+      play_wav("complete.wav");
+      // The module's EEPROM now holds this image, which the editor shows: the next write
+      // takes the editor's values again.
+      v.eep_erased = false;
+      load_console_with_eep();
+    }
+  }
+  w.set_caption("CBut_EEPtoKV", main.saved_caption);
+  w.set_busy_pointer(false);
+  if (written == 1) {
+    if (const EepAddress spi = pee().pee_spi) {
+      const int32_t high = EEPreadByte(*spi + 1);
+      const int32_t low = EEPreadByte(*spi);
+      v.ispi = std::to_string(256 * high + low);
+    }
+  }
+  return written;
+}
+
+void CBut_EEPtoKV_Click() {
+  if (module_busy()) return;
+  parameter_write();
+}
+
+void CBut_ROMtoKV_Click() {
+  WindowPort& w = window();
+  // While the flash is written the button shows its percentage, which is shorter than
+  // every caption of its own.
+  if (w.caption("CBut_ROMtoKV").size() < 5) return;
+  if (module_busy()) return;
+  ModuleBusy busy;
+  frmMain().saved_caption = w.caption("CBut_ROMtoKV");
+  if (const int32_t error = code_update()) code_update_failed(error);
+}
+
+}  // namespace kv

@@ -1,0 +1,38 @@
+#include "commands/programmer_tab.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "commands/code_file_dialog.h"
+#include "commands/module_commands.h"
+#include "commands/parameter_file_dialogs.h"
+#include "editor/main_window.h"
+#include "texts/texts.h"
+
+namespace kv {
+
+void connect_programmer_tab() {
+  FrmMain& main = frmMain();
+  const struct {
+    const char* button;
+    void (*handler)();
+  } commands[] = {
+      {"CBut_EEPfromKV", CBut_EEPfromKV_Click}, {"CBut_EEPtoKV", CBut_EEPtoKV_Click},
+      {"CBut_EEPfromFi", CBut_EEPfromFi_Click}, {"CBut_EEPtoFi", CBut_EEPtoFi_Click},
+      {"CBut_ROMfromFi", CBut_ROMfromFi_Click}, {"CBut_ROMtoKV", CBut_ROMtoKV_Click},
+  };
+  for (const auto& command : commands)
+    if (auto* button = main.control<QPushButton>(command.button))
+      QObject::connect(button, &QPushButton::clicked, &main, command.handler);
+
+  // Setting the dialog's texts creates it, as for every window.
+  set_frmEEPtoFi_texts_target([](const WriteDialogTexts& texts) {
+    FrmEEPtoFi& dialog = frmEEPtoFi();
+    dialog.setWindowTitle(QString::fromStdString(texts.caption));
+    dialog.CBut_schreibFi->setText(QString::fromStdString(texts.button));
+    dialog.Label1->setText(QString::fromStdString(texts.label));
+  });
+}
+
+}  // namespace kv

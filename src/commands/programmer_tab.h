@@ -1,0 +1,9 @@
+#pragma once
+// Where the program is assembled: the six command buttons of the Programmer tab are
+// connected to the module and file commands, and the parameter-file write dialog receives
+// the texts of the chosen language. Runs once, before the start-up.
+namespace kv {
+
+void connect_programmer_tab();
+
+}  // namespace kv

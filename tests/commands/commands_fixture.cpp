@@ -1,0 +1,160 @@
+#include "commands_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "commands/programmer_tab.h"
+#include "dialogs/frm_values.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/main_window.h"
+#include "files/kvb_file.h"
+#include "images/eeprom_map.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "link/modisp.h"
+#include "platform/serial.h"
+#include "startup/main_window_port.h"
+#include "texts/texts.h"
+
+namespace kvtest {
+
+int box_cpu(kvfixture::Cpu cpu) {
+  switch (cpu) {
+    case kvfixture::Cpu::ATmega323:
+      return 323;
+    case kvfixture::Cpu::ATmega32:
+      return 32;
+    case kvfixture::Cpu::ATmega644:
+      break;
+  }
+  return 644;
+}
+
+kvfixture::CodeFileOptions module_code(const ModuleSpec& spec) {
+  kvfixture::CodeFileOptions options;
+  options.cpu = spec.cpu;
+  options.code_length = spec.code_length;
+  options.calib.version = spec.version;
+  options.calib.serial = spec.serial;
+  options.calib.hardware = "QTR-61";
+  options.calib.timestamp = "03.02.2025 11:22:33";
+  return options;
+}
+
+kvfixture::CodeFileOptions maker_code(kvfixture::Cpu cpu, const std::string& version,
+                                      int32_t code_length) {
+  kvfixture::CodeFileOptions options;
+  options.cpu = cpu;
+  options.code_length = code_length;
+  options.calib.version = version;
+  options.calib.serial = "xxxxx";
+  options.calib.hardware = "QTR-62";
+  options.calib.timestamp = "17.12.2026 04:00:00";
+  return options;
+}
+
+kv::Bytes module_calib_block(const ModuleSpec& spec) {
+  kv::Bytes block = kvfixture::calib_block(module_code(spec).calib);
+  // The module's own checksum and filter values, unlike any code file's.
+  block[kv::kCalChecksumOffset] = 0x21;
+  block[kv::kCalChecksumOffset + 1] = 0x43;
+  for (int k = 0; k < 16; ++k) block[static_cast<size_t>(kv::kCalFilterOffset + k)] = 0xA0 + k;
+  return block;
+}
+
+kv::Bytes valid_eeprom(const std::string& version, int32_t size, const std::string& e1_name) {
+  kv::peev1_02_ini(version);
+  const kv::Pee& map = kv::pee();
+  kv::Bytes image = kvfixture::eeprom_image({size, *map.pee_endmarke, 7});
+  const int32_t name = *map.pee_name_e1;
+  for (size_t k = 0; k <= e1_name.size(); ++k)
+    image[static_cast<size_t>(name) + k] = k < e1_name.size() ? e1_name[k] : 0;
+  kv::reset_pee();
+  return image;
+}
+
+void CommandsTest::SetUp() {
+  KvTest::SetUp();
+  kv::reset_modISP();
+  kv::modISP().fatal_wait_ms = 50;
+  kv::set_mscomm(nullptr);
+  kv::frmMain();
+  kv::attach_window(&kv::main_window_port());
+  kv::connect_programmer_tab();
+  kv::main_texte_de();
+  kv::scripted_answers().only_scripted = true;
+  // The value dialogs have no answer seam of their own: they are answered the way a user
+  // answers them, once they are up.
+  value_timer_ = new QTimer;
+  value_timer_->setInterval(5);
+  QObject::connect(value_timer_, &QTimer::timeout, [this] {
+    if (value_answers_.empty()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->objectName() != value_answers_.front().dialog) return;
+    auto* dialog = qobject_cast<kv::ValueDialog*>(modal);
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    const ValueAnswer answer = value_answers_.front();
+    value_answers_.pop_front();
+    value_prefills_.push_back(dialog->Text1->text());
+    if (answer.text) dialog->Text1->setText(*answer.text);
+    (answer.ok ? dialog->CBut_ok : dialog->Cbut_abort)->click();
+  });
+  value_timer_->start();
+}
+
+void CommandsTest::TearDown() {
+  delete value_timer_;
+  kv::mscomm().close();
+  kv::reset_live_eeprom_reader();
+  box_.reset();
+  KvTest::TearDown();
+}
+
+void CommandsTest::start_module(const ModuleSpec& spec, const kv::Bytes& eeprom,
+                                std::vector<std::string> box_args) {
+  kvfixture::CodeFileOptions options = module_code(spec);
+  kv::Bytes flash = kvfixture::flash_memory(options);
+  const kv::Bytes block = module_calib_block(spec);
+  std::copy(block.begin(), block.end(), flash.begin() + kvfixture::calib_address(spec.cpu));
+  box_ = std::make_unique<BoxLauncher>(
+      BoxConfig{.cpu = box_cpu(spec.cpu), .flash = flash, .eeprom = eeprom, .args = box_args});
+  ASSERT_TRUE(box_->start()) << box_->error();
+  ASSERT_EQ(kv::init_isp(), 1);
+  kv::peev1_02_ini(kv::modBuffer().versionrom);
+  kv::romread();
+  kv::module_values().ispi = "7261";
+}
+
+void CommandsTest::write_kvb(const std::string& name, const kv::Bytes& clear, int32_t last_index) {
+  ASSERT_TRUE(kvfixture::write_scrambled(path(name), clear, last_index));
+}
+
+kv::Bytes CommandsTest::read_kvb(const std::string& name) const {
+  const auto file = kv::read_kvb_file(name);
+  if (!file) return {};
+  return kv::Bytes(file->bytes.begin(), file->bytes.begin() + file->length);
+}
+
+void CommandsTest::answer_value(const char* dialog, std::optional<QString> text, bool ok) {
+  value_answers_.push_back({QString::fromUtf8(dialog), std::move(text), ok});
+}
+
+std::string CommandsTest::caption(const char* control) const {
+  return kv::window().caption(control);
+}
+
+bool CommandsTest::enabled(const char* control) const {
+  return kv::window().enabled(control);
+}
+
+std::vector<std::string> CommandsTest::enabled_commands() const {
+  std::vector<std::string> names;
+  for (const char* name : {"CBut_EEPfromKV", "CBut_EEPfromFi", "CBut_ROMfromFi", "CBut_EEPtoKV",
+                           "CBut_EEPtoFi", "CBut_ROMtoKV"})
+    if (enabled(name)) names.push_back(name);
+  return names;
+}
+
+}  // namespace kvtest

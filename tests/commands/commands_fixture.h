@@ -1,0 +1,84 @@
+#pragma once
+// Fixtures of the command tests: the real main window (offscreen) behind the window port,
+// the six buttons connected, German texts applied, every modal window answered by script,
+// a virtual programmer box with a module of a given firmware, and the maker's code files
+// and the module's backup file in the working folder.
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "images/modbuffer.h"
+#include "support/box_launcher.h"
+#include "support/test_env.h"
+
+namespace kvtest {
+
+// A module: processor, firmware and serial number in its flash, and its EEPROM.
+struct ModuleSpec {
+  kvfixture::Cpu cpu = kvfixture::Cpu::ATmega644;
+  std::string version = "v1-02j-27";
+  std::string serial = "15123";
+  int32_t code_length = 8192;
+};
+
+int box_cpu(kvfixture::Cpu cpu);
+
+// The code-file options of a module's firmware; its calibration block differs from the
+// maker's code file in the bytes the module keeps (serial, hardware id, checksum, filter).
+kvfixture::CodeFileOptions module_code(const ModuleSpec& spec);
+// The maker's code file of a version: serial "xxxxx", its own hardware id, checksum and
+// filter values.
+kvfixture::CodeFileOptions maker_code(kvfixture::Cpu cpu, const std::string& version,
+                                      int32_t code_length = 8192);
+
+// The module's calibration bytes as the module keeps them (the module_code's block).
+kv::Bytes module_calib_block(const ModuleSpec& spec);
+
+// A valid EEPROM image for a version: a pattern with the end marker where its map has it,
+// the name of input e1 set to `e1_name`.
+kv::Bytes valid_eeprom(const std::string& version, int32_t size, const std::string& e1_name);
+
+class CommandsTest : public KvTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the box with the module and finds it, as the start-up does: the port search,
+  // the module's identity, the address map of its firmware, its calibration block.
+  void start_module(const ModuleSpec& spec, const kv::Bytes& eeprom,
+                    std::vector<std::string> box_args = {});
+
+  // Writes a .kvb file of the working folder from clear bytes.
+  void write_kvb(const std::string& name, const kv::Bytes& clear, int32_t last_index = -1);
+  // A .kvb file of the working folder in clear.
+  kv::Bytes read_kvb(const std::string& name) const;
+
+  // Answers the next value dialog (frmserialnumber or frmspi): with a text and OK, with
+  // the prefilled text and OK (nullopt), or with abort.
+  void answer_value(const char* dialog, std::optional<QString> text, bool ok = true);
+  // The texts the value dialogs showed when they came up.
+  std::vector<QString> value_prefills_;
+
+  // Main window states through the port.
+  std::string caption(const char* control) const;
+  bool enabled(const char* control) const;
+  std::vector<std::string> enabled_commands() const;  // of the six, in table order
+
+  std::unique_ptr<BoxLauncher> box_;
+
+ private:
+  struct ValueAnswer {
+    QString dialog;
+    std::optional<QString> text;
+    bool ok;
+  };
+  std::deque<ValueAnswer> value_answers_;
+  QTimer* value_timer_ = nullptr;
+};
+
+}  // namespace kvtest

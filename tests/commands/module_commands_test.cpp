@@ -1,0 +1,196 @@
+// The read and write commands end to end: the real main window (offscreen), its buttons
+// clicked, a virtual programmer box with a module behind it.
+#include "commands/module_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTimer>
+
+#include "commands_fixture.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/editor_vars.h"
+#include "editor/main_window.h"
+#include "images/eeprom_map.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "link/modisp.h"
+#include "transfer/editor_controls.h"
+
+namespace kvtest {
+namespace {
+
+using kv::Bytes;
+
+void click(const char* button) {
+  kv::control<QPushButton>(button)->click();
+}
+
+struct Generation {
+  kvfixture::Cpu cpu;
+  const char* version;
+  int32_t eeprom_size;
+};
+
+class ReadCommand : public CommandsTest, public ::testing::WithParamInterface<Generation> {};
+
+// A valid image of a served firmware fills the editor, lights the parameters lamp, enables
+// both write buttons and re-applies the texts (the caption loses the module's version).
+TEST_P(ReadCommand, ValidImageFillsTheEditor) {
+  const Generation g = GetParam();
+  start_module({.cpu = g.cpu, .version = g.version},
+               valid_eeprom(g.version, g.eeprom_size, "Pumpe"));
+  ASSERT_NE(kv::window().window_caption(), "KORVELINE");
+  const std::string button_caption = caption("CBut_EEPfromKV");
+
+  click("CBut_EEPfromKV");
+
+  EXPECT_EQ(caption("LB_EEPInfo"), std::string("version=") + g.version);
+  EXPECT_TRUE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_TRUE(enabled("CBut_EEPtoKV"));
+  EXPECT_TRUE(enabled("CBut_EEPtoFi"));
+  EXPECT_EQ(kv::editor_text("Txte1"), "Pumpe");
+  EXPECT_TRUE(kv::control<QWidget>("Txte1")->isEnabled());
+  EXPECT_EQ(caption("CBut_EEPfromKV"), button_caption);
+  EXPECT_EQ(kv::window().window_caption(), "KORVELINE");
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, ReadCommand,
+                         ::testing::Values(Generation{kvfixture::Cpu::ATmega644, "v1-02j-27", 2048},
+                                           Generation{kvfixture::Cpu::ATmega32, "v1-02f-17", 1024}),
+                         [](const auto& info) {
+                           return std::string(info.param.version).substr(5, 1);
+                         });
+
+// Without the end marker the read fails: "Lesefehler" for ten seconds, then an empty label;
+// the editor stays locked and the write buttons disabled.
+TEST_F(ReadCommand, ImageWithoutEndMarkerIsAReadFailure) {
+  start_module({}, kvfixture::eeprom_image({2048, std::nullopt, 3}));
+  kv::window().set_enabled("CBut_EEPtoKV", true);
+  std::string during;
+  QTimer::singleShot(2000, [&] { during = caption("LB_EEPInfo"); });
+
+  kv::CBut_EEPfromKV_Click();
+
+  EXPECT_EQ(during, "Lesefehler");
+  EXPECT_EQ(caption("LB_EEPInfo"), "");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_FALSE(enabled("CBut_EEPtoKV"));
+  EXPECT_FALSE(enabled("CBut_EEPtoFi"));
+  EXPECT_FALSE(kv::control<QWidget>("Txte1")->isEnabled());
+  EXPECT_EQ(kv::modBuffer().eeplen, 0);
+  EXPECT_EQ(sounds_.back(), "error.wav");
+}
+
+// A firmware without an address map: the selection says so, and the read fails.
+TEST_F(ReadCommand, UnsupportedVersionFails) {
+  start_module({.version = "v1-02j-99"}, kvfixture::eeprom_image({2048, 2000, 3}));
+  kv::scripted_answers().shown_messages.clear();
+  kv::scripted_answers().shown_boxes.clear();
+
+  kv::CBut_EEPfromKV_Click();
+
+  EXPECT_FALSE(kv::scripted_answers().shown_messages.empty() &&
+               kv::scripted_answers().shown_boxes.empty());
+  EXPECT_EQ(caption("LB_EEPInfo"), "");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_FALSE(enabled("CBut_EEPtoKV"));
+}
+
+class WriteCommand : public CommandsTest {
+ protected:
+  // A module read into the editor, its code file in the folder as the image's template.
+  void read_module() {
+    const Bytes eeprom = valid_eeprom("v1-02j-27", 2048, "Pumpe");
+    start_module({}, eeprom);
+    kvfixture::CodeFileOptions code = maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27");
+    code.eeprom = eeprom;
+    write_kvb("v1-02j-27.kvb", kvfixture::code_file(code));
+    kv::CBut_EEPfromKV_Click();
+    ASSERT_TRUE(enabled("CBut_EEPtoKV"));
+    map_ = kv::pee();
+  }
+  int32_t word(const Bytes& eeprom, kv::EepAddress address) const {
+    return eeprom[static_cast<size_t>(*address)] + 256 * eeprom[static_cast<size_t>(*address + 1)];
+  }
+  kv::Pee map_;
+};
+
+// A PIN typed in the editor and still pending goes into both PIN words, whatever `ispi`
+// holds, and is no longer pending; `ispi` reads the stored PIN back without leading zeros.
+TEST_F(WriteCommand, PendingPinGoesIntoBothWords) {
+  read_module();
+  kv::module_values().ispi = "1234";
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0815";
+
+  click("CBut_EEPtoKV");
+
+  ASSERT_TRUE(box_->save());
+  const Bytes eeprom = box_->eeprom();
+  EXPECT_EQ(word(eeprom, map_.pee_spi), 815);
+  EXPECT_EQ(word(eeprom, map_.pee_nspi), 815);
+  EXPECT_FALSE(kv::editor_vars().spi_pending.value_or(false));
+  EXPECT_EQ(kv::module_values().ispi, "815");
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+}
+
+// Without a pending PIN a valid `ispi` goes into both words; the editor's values go into
+// the image; the button gets its caption back.
+TEST_F(WriteCommand, EditorValuesAndPinReachTheModule) {
+  read_module();
+  const std::string button_caption = caption("CBut_EEPtoKV");
+  kv::module_values().ispi = "0042";
+  kv::set_editor_text("Txte1", "Tor");
+
+  click("CBut_EEPtoKV");
+
+  ASSERT_TRUE(box_->save());
+  const Bytes eeprom = box_->eeprom();
+  EXPECT_EQ(word(eeprom, map_.pee_spi), 42);
+  EXPECT_EQ(word(eeprom, map_.pee_nspi), 42);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&eeprom[*map_.pee_name_e1])), "Tor");
+  EXPECT_EQ(kv::module_values().ispi, "42");
+  EXPECT_EQ(caption("CBut_EEPtoKV"), button_caption);
+}
+
+// With the module's EEPROM counted as erased the image goes unchanged apart from the PIN
+// words; once the module has confirmed it, the next write takes the editor's values.
+TEST_F(WriteCommand, ErasedModuleGetsTheImageUnchangedOnce) {
+  read_module();
+  kv::module_values().eep_erased = true;
+  kv::set_editor_text("Txte1", "Tor");
+
+  click("CBut_EEPtoKV");
+  ASSERT_TRUE(box_->save());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&box_->eeprom()[*map_.pee_name_e1])),
+            "Pumpe");
+  EXPECT_EQ(word(box_->eeprom(), map_.pee_spi), 7261);
+
+  kv::set_editor_text("Txte1", "Tor");
+  click("CBut_EEPtoKV");
+  ASSERT_TRUE(box_->save());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&box_->eeprom()[*map_.pee_name_e1])), "Tor");
+}
+
+// A byte that never sticks: the write fails, "error.wav", `ispi` unchanged, the pending
+// mark consumed all the same.
+TEST_F(WriteCommand, FailedWriteKeepsThePin) {
+  const Bytes eeprom = valid_eeprom("v1-02j-27", 2048, "Pumpe");
+  kv::peev1_02_ini("v1-02j-27");
+  const int32_t name = *kv::pee().pee_name_e1;
+  start_module({}, eeprom, {"--stuck-eeprom", std::to_string(name)});
+  kv::CBut_EEPfromKV_Click();
+  kv::module_values().ispi = "1234";
+  kv::set_editor_text("Txte1", "Tor");
+  kv::scripted_answers().box.push_back(kv::MessageBoxAnswer::Ok);
+
+  EXPECT_EQ(kv::parameter_write(), 0);
+  EXPECT_EQ(kv::module_values().ispi, "1234");
+  EXPECT_EQ(sounds_.back(), "error.wav");
+  ASSERT_EQ(kv::scripted_answers().shown_boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kvtest
