@@ -22,7 +22,7 @@ using namespace rows;
 // The design of the window, in tab order: LB, CB_ok, CB_links, CB_rechts.
 std::vector<ControlDef> design() {
   return {
-      label("LB", -1, {}, 0, 120, 6735, 3255, "", {}, kCentred),
+      label("LB", -1, {}, 0, 120, 6735, 3255, "", {}, kCentred | kMiddle),
       button("CB_ok", -1, {}, 3000, 3600, 735, 375, "ok"),
       hidden(button("CB_links", -1, {}, 2040, 3600, 735, 375, "links")),
       hidden(button("CB_rechts", -1, {}, 3960, 3600, 735, 375, "rechts")),
@@ -59,11 +59,13 @@ FrmMsg::FrmMsg() {
   setWindowTitle(QString::fromUtf8(kProgramName));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  apply_window_look(this);
   const QRect client = twips_rect(0, 0, kClientWidth, kClientHeight);
   setFixedSize(client.size());
 
   ControlBuilder builder(this);
   builder.build(design());
+  builder.finish();
   keep_controls(builder);
   LB = control<QLabel>("LB");
   CB_ok = control<QPushButton>("CB_ok");

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "dialogs/scripted_answers.h"
+#include "forms/control_table.h"
 #include "platform/program.h"
 
 namespace kv {
@@ -78,6 +79,7 @@ MessageBoxAnswer MsgBox(const QString& text, const QString& title, MessageBoxBut
   script.shown_boxes.push_back(text);
 
   KvMessageBox box(buttons, owner);
+  apply_window_look(&box);
   box.setWindowTitle(title.isEmpty() ? QString::fromUtf8(kProgramName) : title);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);

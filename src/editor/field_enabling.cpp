@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "editor/main_window.h"
+#include "forms/control_table.h"
 #include "images/modbuffer.h"
 #include "images/version.h"
 
@@ -116,8 +117,13 @@ void set_colour(QWidget* w, FieldColour colour) {
   if (!coloured(w)) return;
   QPalette palette = w->palette();
   const QColor value = field_colour_value(colour);
+  const QPalette::ColorRole role = colour_role(w);
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    palette.setColor(group, colour_role(w), value);
+    palette.setColor(group, role, value);
+  // A text field shows its colour as it is; a locked button is filled darker still, as
+  // every disabled button of the program is, since it has no caption to grey.
+  if (role == QPalette::Button)
+    palette.setColor(QPalette::Disabled, role, disabled_fill(value, role));
   w->setPalette(palette);
 }
 

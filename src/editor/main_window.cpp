@@ -51,17 +51,6 @@ QIcon program_icon() {
   return QIcon(pixmap);
 }
 
-// The design was laid out for a narrow 8-point sans-serif font: take the narrowest of the
-// usual ones that the system has, at the application's size, set a little closer, so the
-// design texts fit their controls.
-QFont design_font(QFont font) {
-  font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
-                    QStringLiteral("DejaVu Sans Condensed")});
-  font.setLetterSpacing(QFont::PercentageSpacing, 93);
-  return font;
-}
-
 struct LampNames {
   const char* lit;
   const char* unlit;
@@ -92,7 +81,7 @@ FrmMain::FrmMain() {
   setWindowTitle(QStringLiteral("%1  %2").arg(QString::fromUtf8(kProgramName),
                                               QString::fromUtf8(kMakerWebAddress)));
   setWindowIcon(program_icon());
-  setFont(design_font(font()));
+  apply_window_look(this);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("frmMain.client"));
@@ -114,6 +103,11 @@ FrmMain::FrmMain() {
     builder.add_container(tab_page_name(tab), tabs->widget(tab), -offset);
   builder.build(editor_tabs_design());
   builder.build(programmer_tab_design());
+  builder.finish();
+  // The keyboard goes from the tab strip through the shown page in reading order.
+  QWidgetList order{tabs};
+  for (int tab = 0; tab < 4; ++tab) order.append(reading_order(tabs->widget(tab)));
+  set_tab_order(order);
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));

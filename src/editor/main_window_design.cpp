@@ -24,8 +24,10 @@ ControlDef frame(int index, const std::string& container, int left, int top, int
   return place(Kind::Frame, "Frame19", index, container, left, top, width, height);
 }
 
-ControlDef lamp(const std::string& name, int top, bool lit) {
+ControlDef lamp(const std::string& name, int top, bool lit, const std::string& caption) {
   ControlDef d = place(Kind::Lamp, name, -1, frame19(13), 120, top);
+  // Read out as the state the picture shows.
+  d.accessible_name = caption + (lit ? ": ja" : ": nein");
   d.value = lit ? 1 : 0;
   d.visible = !lit;  // the unlit lamp shows at design
   return d;
@@ -311,13 +313,15 @@ void tab0(std::vector<ControlDef>& d) {
                         "internes GPS-Signal, benötigt Zubehör GPS-Empfänger", kMiddle));
     }
     d.push_back(text_box("Txt" + row, -1, f, 1200, top, 1215, 10, kBinaryNameTooltips[r]));
+    const std::string row_caption = r < 5 ? "Eingang " + row : "GPS Pos gp";
     for (const GridColumn& col : kBinaryColumns) {
       const char* tip = col.row_tooltips[r] != nullptr ? col.row_tooltips[r] : col.tooltip;
       const std::string name = std::string(col.prefix) + row + "_" + col.suffix;
-      if (col.width == 0)
-        d.push_back(check_box(name, -1, f, col.left, top, tip));
-      else
-        d.push_back(text_box(name, -1, f, col.left, top, col.width, 0, tip));
+      ControlDef cell = col.width == 0 ? check_box(name, -1, f, col.left, top, tip)
+                                       : text_box(name, -1, f, col.left, top, col.width, 0, tip);
+      // Read out by row and column where the design gives the cell no tooltip.
+      cell.accessible_name = row_caption + ", " + col.caption_tooltip;
+      d.push_back(cell);
     }
   }
   // The direct-SMS button beside the rows e1 to e3, the only element of its array.
@@ -531,7 +535,7 @@ void phone_frame(std::vector<ControlDef>& d) {
   d.push_back(frame(6, kTab2, 120, 3120, 5175, 3255));
   d.push_back(label("Label1", 2, f, 1320, 240, 2295, 285, "    Rufnummern",
                     "9-15 Ziffern, inkl. anführendem \"+\" für Ländervorwahl +49", kBold));
-  // The row captions sit slightly off their rows.
+  // The row captions sit slightly off their rows; the built window centres them on it.
   static const std::array<int, 6> kCaptionTops = {645, 1005, 1320, 1725, 2040, 2400};
   for (int i = 0; i < 6; ++i) {
     const int top = 600 + 360 * i;
@@ -541,18 +545,28 @@ void phone_frame(std::vector<ControlDef>& d) {
         text_box("Txtri", i, f, 1260, top, 315, 20, "Index der Rufnummer", std::to_string(i + 1))));
     d.push_back(text_box("Txtr", i, f, 1560, top, 2055, 20,
                          "4-20 Ziffern, inkl. anführendem + für Ländervorwahl +49"));
-    d.push_back(check_box("CB_r4", i, f, 3720, top));
-    d.push_back(check_box("CB_r3", i, f, 3960, top));
-    d.push_back(
-        check_box("CB_r2", i, f, 4200, top, i == 0 ? "an Rufnummer wird keine SMS gesendet" : ""));
-    d.push_back(check_box("CB_r1", i, f, 4440, top,
-                          i == 0 ? "Rufnummer darf keine Einstellungen ändern" : ""));
+    // Only the first row's flag boxes carry a tooltip; the rows below read the same.
+    const char* const kNoSms = "an Rufnummer wird keine SMS gesendet";
+    const char* const kNoSettings = "Rufnummer darf keine Einstellungen ändern";
+    ControlDef flag8 = check_box("CB_r4", i, f, 3720, top);
+    flag8.accessible_name = "Merker 8 der Rufnummer";
+    d.push_back(flag8);
+    ControlDef flag4 = check_box("CB_r3", i, f, 3960, top);
+    flag4.accessible_name = "Merker 4 der Rufnummer";
+    d.push_back(flag4);
+    ControlDef flag2 = check_box("CB_r2", i, f, 4200, top, i == 0 ? kNoSms : "");
+    flag2.accessible_name = kNoSms;
+    d.push_back(flag2);
+    ControlDef flag1 = check_box("CB_r1", i, f, 4440, top, i == 0 ? kNoSettings : "");
+    flag1.accessible_name = kNoSettings;
+    d.push_back(flag1);
   }
   ControlDef scroll = place(Kind::VScrollBar, "VScroll_rn", -1, f, 4800, 600, 255, 2055);
   scroll.minimum = 1;
   scroll.maximum = 54;
   scroll.value = 1;
   scroll.large_change = 5;
+  scroll.accessible_name = "Rufnummern blättern";
   d.push_back(scroll);
   d.push_back(label("Label4", 22, f, 120, 2760, 1335, 285, "email Adresse",
                     "an diese email-Adresse wird bei ALARM eine SMS versendet", kMiddle));
@@ -586,22 +600,26 @@ void settings_frame(std::vector<ControlDef>& d) {
                     "übereinstimmen!",
                     kMiddle));
   d.push_back(text_box("TxTspi", -1, f, 4080, 600, 615, 0, "4 Ziffern 0-9"));
+  // The captions of this row of boxes stand against the box they name, so each pair
+  // reads as one and the boxes before them keep their distance.
   d.push_back(label("Label4", 15, f, 105, 960, 1035, 390, "Befehls echo",
                     "KORVELINE sendet zur Bestätigung einer empfangenen Befehls-SMS diese als "
                     "Empfangsbestätigung zurück. Es ist abzuwägen zwischen höherer Sicherheit und "
-                    "höheren SMS-Kosten"));
+                    "höheren SMS-Kosten",
+                    kRight));
   d.push_back(check_box("CBec", -1, f, 1200, 960));
-  // Centred, so its text clears the box of CBec, which reaches into the label.
-  d.push_back(label("Label4", 0, f, 1305, 960, 840, 390, " Zähler- anzeige", kCounters, kCentred));
+  // The box of CBec reaches into this label.
+  d.push_back(label("Label4", 0, f, 1305, 960, 840, 390, " Zähler- anzeige", kCounters, kRight));
   ControlDef tsz = check_box("CBtsz", -1, f, 2160, 960, kCounters);
   tsz.height = 195;
   d.push_back(tsz);
   d.push_back(label("Label4", 1, f, 2400, 960, 945, 390, "fremde Ruf- nummern",
                     "es werden auch SMS-Befehle von Rufnummern akzeptiert, die nicht in r1-r4 "
-                    "stehen"));
+                    "stehen",
+                    kRight));
   d.push_back(check_box("CBrf", -1, f, 3360, 960));
   d.push_back(label("Label4", 16, f, 3720, 960, 705, 390, "powerup- SMS",
-                    "bei jedem Start wird eine power-up SMS gesendet"));
+                    "bei jedem Start wird eine power-up SMS gesendet", kRight));
   d.push_back(check_box("CBpu", -1, f, 4440, 960));
   d.push_back(label("Label4", 19, f, 40, 1400, 785, 390, "Prepaid- Guthaben",
                     "das berechnete Guthaben der Prepaidkarte im KORVELINE"));
@@ -702,8 +720,8 @@ std::vector<ControlDef> programmer_tab_design() {
   d.push_back(
       label("Label5", -1, frame19(13), 600, 240, 2175, 285, "Status", "", kBold | kCentred));
   for (const LampRow& row : kLampRows) {
-    d.push_back(lamp(row.lit, row.top, true));
-    d.push_back(lamp(row.unlit, row.top, false));
+    d.push_back(lamp(row.lit, row.top, true, row.caption));
+    d.push_back(lamp(row.unlit, row.top, false, row.caption));
     d.push_back(label(row.caption_label, -1, frame19(13), 480, row.top, 1815, 240, row.caption));
     d.push_back(
         label(row.status_label, -1, frame19(13), 480, row.top + 240, 2775, 375, row.status));

@@ -60,9 +60,10 @@ bool digits_only(const std::string& text) {
 void VScroll_rn_Change() {
   auto* scroll = loaded_control<QScrollBar>("VScroll_rn");
   if (scroll == nullptr) return;
-  // A row the user is typing in keeps the focus while the scroll bar pages (the scroll
-  // bar takes no focus): check what was typed before the row shows another entry. A list
-  // load moves the scroll bar from a command button, with no row in the focus.
+  // A click or a key on the scroll bar takes the focus from the row, whose check then runs
+  // first; the mouse wheel pages while the row the user is typing in keeps the focus:
+  // check what was typed before the row shows another entry. A list load moves the scroll
+  // bar from a command button, with no row in the focus.
   for (int i = 0; i < kRows; ++i)
     if (auto* r = row_control<QLineEdit>("Txtr", i);
         r != nullptr && r->hasFocus() && r->isModified())

@@ -1,6 +1,9 @@
 #include "forms/control_table.h"
 
+#include <QAbstractSlider>
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -8,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 #include <stdexcept>
 
 namespace kv {
@@ -96,18 +100,29 @@ QRect twips_rect(int left, int top, int width, int height) {
 }
 
 CharLimitValidator::CharLimitValidator(int limit, QLineEdit* edit)
-    : QValidator(edit), limit_(limit), edit_(edit), last_length_(edit->text().size()) {
-  // The length of the text before the change that is being validated, whoever set it.
+    : QValidator(edit), limit_(limit), edit_(edit), last_text_(edit->text()) {
+  // The text before the change that is being validated, whoever set it.
   QObject::connect(edit, &QLineEdit::textChanged, this,
-                   [this](const QString& text) { last_length_ = text.size(); });
+                   [this](const QString& text) { last_text_ = text; });
+  // A shortened insertion replaces the box's text, which clears its modified flag and its
+  // undo steps; it is still the user's edit, so the focus-loss checks must see it as one.
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setModified(true); });
 }
 
-QValidator::State CharLimitValidator::validate(QString& input, int&) const {
+QValidator::State CharLimitValidator::validate(QString& input, int& pos) const {
   // A text that the program sets (setText leaves the box unmodified) is always taken;
   // typing may shorten a text that is longer than the limit, never lengthen it.
-  if (limit_ <= 0 || !edit_->isModified() || input.size() <= limit_ || input.size() <= last_length_)
-    return Acceptable;
-  return Invalid;
+  const qsizetype allowed = std::max<qsizetype>(limit_, last_text_.size());
+  if (limit_ <= 0 || !edit_->isModified() || input.size() <= allowed) return Acceptable;
+  // The user inserted text before the cursor: what follows the cursor is the old text's
+  // end. Keep the start of the insertion up to the allowed length, and the old end.
+  const qsizetype tail = input.size() - pos;
+  if (pos < 0 || tail < 0 || tail > allowed) return Invalid;
+  const QString kept = input.left(allowed - tail) + input.right(tail);
+  if (kept == last_text_) return Invalid;  // nothing of the insertion fits
+  input = kept;
+  pos = static_cast<int>(allowed - tail);
+  return Acceptable;
 }
 
 int char_limit(const QLineEdit* edit) {
@@ -132,6 +147,156 @@ void WrapButton::paintEvent(QPaintEvent*) {
       style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(1, 0, -1, 0);
   style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
                         option.palette, isEnabled(), caption, QPalette::ButtonText);
+}
+
+QFont window_font(QFont font) {
+  // The design was laid out for a narrow 8-point sans-serif font: take the narrowest of the
+  // usual ones that the system has, at the application's size, set a little closer, so the
+  // design texts fit their controls.
+  font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
+                    QStringLiteral("DejaVu Sans Condensed")});
+  font.setLetterSpacing(QFont::PercentageSpacing, 93);
+  return font;
+}
+
+QColor disabled_fill(const QColor& enabled_fill, QPalette::ColorRole role) {
+  // The style draws a button's face from a quarter lighter than its colour at the top down
+  // to the colour itself: a button takes a darker colour to look as dark as a box.
+  return enabled_fill.darker(role == QPalette::Button ? 140 : 125);
+}
+
+QPalette window_palette(QPalette palette) {
+  // Check boxes fill with Base and draw their mark in Text; buttons fill with Button.
+  // A disabled one is filled darker than the window around it, so it never passes for a
+  // usable white box, and its mark and caption are grey.
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  palette.setColor(QPalette::Disabled, QPalette::Base, disabled_fill(window, QPalette::Base));
+  palette.setColor(QPalette::Disabled, QPalette::Button, disabled_fill(window, QPalette::Button));
+  const QColor grey(120, 120, 120);
+  for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, grey);
+  return palette;
+}
+
+void apply_window_look(QWidget* window) {
+  window->setFont(window_font(window->font()));
+  window->setPalette(window_palette(window->palette()));
+}
+
+namespace {
+
+// Rows of a window in pixels: half a row of the design's 360-twip grid.
+constexpr int kRowTolerance = 12;
+// One row of text boxes (285 twips): a taller control belongs to the row of its bottom.
+constexpr int kRowHeight = 19;
+// The inset of the design's captions from a frame's left border (120 twips).
+constexpr int kFrameInset = 8;
+// The least room between a caption's text and the field after it.
+constexpr int kCaptionGap = 4;
+// The most a caption that follows its field may lie away from it.
+constexpr int kTrailingGap = 8;
+
+bool takes_focus(const QWidget* w) {
+  return (w->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// Where a control lies in the reading order: a frame by its top edge, any other control by
+// the middle of its last row.
+int row_anchor(const QWidget* w) {
+  if (qobject_cast<const QGroupBox*>(w) != nullptr) return w->y();
+  const QRect r = w->geometry();
+  return r.y() + r.height() - std::min(r.height(), kRowHeight) / 2;
+}
+
+bool holds_controls(const QWidget* w) {
+  for (const QObject* child : w->children())
+    if (const auto* cw = qobject_cast<const QWidget*>(child);
+        cw != nullptr && !cw->isWindow() && (takes_focus(cw) || holds_controls(cw)))
+      return true;
+  return false;
+}
+
+// The label and the field lie in one row: their heights overlap by half the smaller one.
+bool same_row(const QRect& a, const QRect& b) {
+  const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+  return overlap >= std::min(a.height(), b.height()) / 2;
+}
+
+// How much narrower a label's text area could be without wrapping its text otherwise.
+int text_slack(const QLabel* label) {
+  const QRect area = label->contentsRect();
+  const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect needed = QFontMetrics(label->font()).boundingRect(area, flags, label->text());
+  return std::max(0, area.width() - needed.width());
+}
+
+bool is_field(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) != nullptr ||
+         qobject_cast<const QAbstractButton*>(w) != nullptr ||
+         qobject_cast<const QAbstractSlider*>(w) != nullptr;
+}
+
+// Keeps the name that assistive tools read for a control without a caption of its own or
+// beside it: its tooltip, which the text tables may change, else the table's name.
+class AccessibleNames final : public QObject {
+ public:
+  using QObject::QObject;
+
+  void keep(QWidget* w, const QString& fallback) {
+    fallbacks_.insert(w, fallback);
+    update(w);
+    w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ToolTipChange)
+      if (auto* w = qobject_cast<QWidget*>(watched)) update(w);
+    return false;
+  }
+
+ private:
+  void update(QWidget* w) {
+    w->setAccessibleName(w->toolTip().isEmpty() ? fallbacks_.value(w) : w->toolTip());
+  }
+
+  QHash<QWidget*, QString> fallbacks_;
+};
+
+}  // namespace
+
+QWidgetList reading_order(QWidget* container) {
+  QWidgetList items;
+  for (QObject* child : container->children())
+    if (auto* w = qobject_cast<QWidget*>(child);
+        w != nullptr && !w->isWindow() && (takes_focus(w) || holds_controls(w)))
+      items.append(w);
+  std::stable_sort(items.begin(), items.end(), [](const QWidget* a, const QWidget* b) {
+    return row_anchor(a) < row_anchor(b);
+  });
+  // Rows: each starts at the first item not within the tolerance of the row's start.
+  QWidgetList order;
+  for (qsizetype first = 0; first < items.size();) {
+    qsizetype end = first + 1;
+    while (end < items.size() && row_anchor(items[end]) - row_anchor(items[first]) <= kRowTolerance)
+      ++end;
+    QWidgetList row = items.mid(first, end - first);
+    std::stable_sort(row.begin(), row.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    for (QWidget* w : row) {
+      if (takes_focus(w))
+        order.append(w);
+      else
+        order.append(reading_order(w));
+    }
+    first = end;
+  }
+  return order;
+}
+
+void set_tab_order(const QWidgetList& widgets) {
+  for (qsizetype i = 1; i < widgets.size(); ++i) QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
 QPixmap lamp_pixmap(bool lit) {
@@ -216,7 +381,104 @@ void ControlBuilder::build(const std::vector<ControlDef>& defs) {
       widget->setPalette(palette);
     }
     add(widget);
+    built_.push_back({widget, def.kind, QString::fromStdString(def.accessible_name)});
     if (def.kind == Kind::Frame) origins_.insert(widget->objectName(), QPoint());
+  }
+}
+
+void ControlBuilder::finish() {
+  std::vector<QLabel*> labels;
+  std::vector<QWidget*> fields;
+  for (const Built& b : built_) {
+    if (b.kind == Kind::Label) labels.push_back(static_cast<QLabel*>(b.widget));
+    if (is_field(b.widget)) fields.push_back(b.widget);
+  }
+
+  // The field a caption names: the nearest usable one after it in its row, or, for a
+  // caption with none after it, the field that it directly follows. Fields disabled by
+  // the design for good (the entry numbers of the phone rows) are nobody's buddy.
+  auto candidates = [&fields](const QLabel* label) {
+    std::vector<QWidget*> found;
+    for (QWidget* f : fields)
+      if (f->parentWidget() == label->parentWidget() && f->isEnabled() &&
+          same_row(label->geometry(), f->geometry()))
+        found.push_back(f);
+    return found;
+  };
+  for (QLabel* label : labels) {
+    QWidget* buddy = nullptr;
+    for (QWidget* f : candidates(label))
+      if (f->x() > label->x() && (buddy == nullptr || f->x() < buddy->x())) buddy = f;
+    if (buddy != nullptr) label->setBuddy(buddy);
+  }
+  for (QLabel* label : labels) {
+    if (label->buddy() != nullptr) continue;
+    for (QWidget* f : candidates(label)) {
+      const int gap = label->x() - (f->x() + f->width());
+      const bool named = std::any_of(labels.begin(), labels.end(),
+                                     [f](const QLabel* l) { return l->buddy() == f; });
+      if (gap >= -1 && gap <= kTrailingGap && !named) {
+        label->setBuddy(f);
+        break;
+      }
+    }
+  }
+
+  // A label's text keeps clear of the fields beside it in its row, as far as the text
+  // still fits as it is wrapped now.
+  for (QLabel* label : labels) {
+    for (const QWidget* f : fields) {
+      if (f->parentWidget() != label->parentWidget() || !same_row(label->geometry(), f->geometry()))
+        continue;
+      QMargins m = label->contentsMargins();
+      if (f->x() > label->x()) {  // after the label
+        const int room = f->x() - (label->x() + label->width() - m.right());
+        m.setRight(m.right() + std::clamp(kCaptionGap - room, 0, text_slack(label)));
+      } else {  // before the label, reaching to or into it
+        const int room = label->x() + m.left() - (f->x() + f->width());
+        m.setLeft(m.left() + std::clamp(kCaptionGap - room, 0, text_slack(label)));
+      }
+      label->setContentsMargins(m);
+    }
+  }
+
+  // A label's text keeps the design's inset from the side borders of its frame or window,
+  // as far as the text still fits as it is wrapped now.
+  for (QLabel* label : labels) {
+    const QWidget* border = label->parentWidget();
+    if (qobject_cast<const QGroupBox*>(border) == nullptr && !border->isWindow()) continue;
+    QMargins m = label->contentsMargins();
+    const int right_room = border->width() - (label->x() + label->width());
+    m.setLeft(m.left() + std::clamp(kFrameInset - label->x(), 0, text_slack(label)));
+    label->setContentsMargins(m);
+    m.setRight(m.right() + std::clamp(kFrameInset - right_room, 0, text_slack(label)));
+    label->setContentsMargins(m);
+  }
+
+  // A caption of one line sits centred on its field's row, whatever its design top.
+  for (QLabel* label : labels) {
+    const QWidget* buddy = label->buddy();
+    if (buddy == nullptr || label->text().contains(QLatin1Char('\n')) ||
+        QFontMetrics(label->font()).horizontalAdvance(label->text()) >
+            label->contentsRect().width())
+      continue;
+    QRect r = label->geometry();
+    r.moveTop(buddy->y() + (buddy->height() - r.height()) / 2);
+    label->setGeometry(r);
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+  }
+
+  // Names for assistive tools. A label reads its text, a button its caption; a field with
+  // a caption beside it reads that caption (the toolkit follows the buddy); the others
+  // their tooltip or the table's name.
+  auto* names = new AccessibleNames(root_);
+  for (const Built& b : built_) {
+    if (b.kind == Kind::Frame || b.kind == Kind::Label || b.kind == Kind::Picture) continue;
+    const auto* button = qobject_cast<const QAbstractButton*>(b.widget);
+    if (button != nullptr && !button->text().isEmpty()) continue;
+    const bool captioned = std::any_of(labels.begin(), labels.end(),
+                                       [&b](const QLabel* l) { return l->buddy() == b.widget; });
+    if (!captioned) names->keep(b.widget, b.accessible_name);
   }
 }
 
@@ -229,8 +491,10 @@ QWidget* ControlBuilder::make(const ControlDef& def, QWidget* parent) {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
-      label->setAlignment(((def.style & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) |
-                          ((def.style & kMiddle) != 0 ? Qt::AlignVCenter : Qt::AlignTop));
+      const Qt::Alignment across = (def.style & kCentred) != 0 ? Qt::AlignHCenter
+                                   : (def.style & kRight) != 0 ? Qt::AlignRight
+                                                               : Qt::AlignLeft;
+      label->setAlignment(across | ((def.style & kMiddle) != 0 ? Qt::AlignVCenter : Qt::AlignTop));
       label->setText(caption);
       return label;
     }
@@ -264,6 +528,8 @@ QWidget* ControlBuilder::make(const ControlDef& def, QWidget* parent) {
       bar->setSingleStep(1);
       bar->setPageStep(def.large_change);
       bar->setValue(def.value);
+      // Paged by the keyboard too: arrow keys by the small change, page keys by the large.
+      bar->setFocusPolicy(Qt::StrongFocus);
       return bar;
     }
   }

@@ -4,9 +4,12 @@
 // character limit, design enabled, visible and value) and built from them in code.
 // Every control's objectName is its system name, array elements as "Label17(5)", so
 // the text tables, the handlers and the tests find each control by that name.
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QLineEdit>
 #include <QObject>
+#include <QPalette>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
@@ -35,7 +38,8 @@ enum ControlStyle : unsigned {
   kBold = 1,     // bold 9.75-point heading or column caption
   kCentred = 2,  // text centred in the control's width
   kGrey = 4,     // grey text (red, green and blue 128)
-  kMiddle = 8,   // one line, vertically centred: a caption level with the text box beside it
+  kMiddle = 8,   // vertically centred: a caption level with the text box beside it
+  kRight = 16,   // text against the label's right edge: a caption hugging the box after it
 };
 
 struct ControlDef {
@@ -52,6 +56,9 @@ struct ControlDef {
   int value = 0;  // check boxes, lamps and scroll bars
   unsigned style = kPlain;
   int minimum = 0, maximum = 0, large_change = 1;  // scroll bars
+  // The name that assistive tools read for a control that has neither a caption label
+  // beside it nor a tooltip (UTF-8); empty for the others.
+  std::string accessible_name;
 };
 
 // "Label17" and 5 -> "Label17(5)"; an index of -1 gives the bare name.
@@ -87,8 +94,10 @@ QRect twips_rect(int left, int top, int width, int height);
 QRect design_rect(const ControlDef& def);
 
 // Characters the user may type into a text box; the program may set longer texts.
-// A text longer than the limit (set by the program) may be shortened by typing but not
-// lengthened. 0 means no limit.
+// A paste, or typing over a selection, that would pass the limit keeps the first characters
+// of the inserted text up to the limit; a keystroke into a full box changes nothing. A text
+// longer than the limit (set by the program) may be shortened by typing but not lengthened.
+// 0 means no limit.
 class CharLimitValidator final : public QValidator {
   Q_OBJECT
 
@@ -100,7 +109,7 @@ class CharLimitValidator final : public QValidator {
  private:
   int limit_;
   QLineEdit* edit_;
-  qsizetype last_length_ = 0;
+  QString last_text_;  // the box's text before the change that is being validated
 };
 
 // The character limit of a text box (0 = none).
@@ -116,6 +125,25 @@ class WrapButton final : public QPushButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+// Every window of the program looks alike: the main window's font, and a palette in which
+// a disabled control is unmistakable (a clearly darker fill, grey marks and grey text)
+// while the enabled colours stay those of the design.
+QFont window_font(QFont font);
+QPalette window_palette(QPalette palette);
+void apply_window_look(QWidget* window);
+// The colour of a disabled box (role Base) or button (role Button) whose enabled colour
+// is the given one.
+QColor disabled_fill(const QColor& enabled_fill, QPalette::ColorRole role);
+
+// The keyboard focus order of a window: the controls that take the focus, frame by frame,
+// row by row, left to right, as one reads the window. Controls whose middles lie within
+// half a row of each other form a row; a control taller than a row (a scroll bar beside
+// rows, a button beside three) belongs to the last row it reaches. A frame counts by its top
+// edge and contributes its own controls in the same order.
+QWidgetList reading_order(QWidget* container);
+// Chains the widgets' focus order in the given order.
+void set_tab_order(const QWidgetList& widgets);
 
 // The lamp pictures, drawn in code: a green lit lamp and a red unlit one, 20 by 20.
 QPixmap lamp_pixmap(bool lit);
@@ -134,6 +162,16 @@ class ControlBuilder {
 
   void build(const std::vector<ControlDef>& defs);
 
+  // Runs once all tables are built. Each caption label beside a field (before it, or
+  // right after it when nothing follows the caption) becomes that field's buddy; a
+  // caption whose text takes one line sits centred on the row of its field; the text of
+  // a label keeps clear of the fields beside it and of the side borders of its frame or
+  // window. The tables' positions stay as they are; these rules act only in the built
+  // window. Every control then has a name
+  // for assistive tools: its caption, the caption beside it, its tooltip, or the name
+  // its table gives.
+  void finish();
+
   const QHash<QString, QObject*>& controls() const { return controls_; }
 
  private:
@@ -142,6 +180,12 @@ class ControlBuilder {
   QWidget* root_;
   QHash<QString, QObject*> controls_;
   QHash<QString, QPoint> origins_;
+  struct Built {
+    QWidget* widget;
+    Kind kind;
+    QString accessible_name;
+  };
+  std::vector<Built> built_;  // in the order of the tables
 };
 
 // The controls of one window by system name, as a window built from tables keeps them.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/scripted_answers.h"
+#include "editor/main_window.h"
 
 namespace {
 
@@ -113,6 +115,55 @@ TEST_F(MessageWindow, TextIsPlainAndCarriageReturnsBreakLines) {
   EXPECT_EQ(window.LB->textFormat(), Qt::PlainText);
   EXPECT_TRUE(window.LB->wordWrap());
   EXPECT_EQ(window.text(), QStringLiteral("<b>COM1</b>: kein Programmer\nCOM2: belegt\nCOM3"));
+}
+
+// A short message stands in the middle of the text area, not in one line at its top; a
+// long one wraps clear of the window's sides; both in the main window's typeface.
+TEST_F(MessageWindow, TextStandsInTheMiddleClearOfTheSidesInTheMainWindowsFont) {
+  kv::FrmMsg& window = kv::frmMsg();
+  window.set_text(QStringLiteral("COM1: kein Programmer"));
+  window.show();
+  QApplication::processEvents();
+  const QImage shot = window.grab().toImage();
+  const QRect area = window.LB->geometry();
+  // The rows of the label in which the text has ink.
+  int first = -1, last = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(shot.pixel(x, y)) < 128) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  ASSERT_GE(first, 0);
+  EXPECT_LE(std::abs((first + last) - (area.top() + area.bottom())), 4)
+      << "text rows " << first << ".." << last << " of " << area.top() << ".." << area.bottom();
+
+  // A long text wraps clear of the window's sides.
+  window.set_text(QStringLiteral(
+      "Wenn Sie wirklich den Programmcode updaten (neu programmieren) wollen, dann schliessen "
+      "Sie bitte vorher alle anderen Hintergrundprogramme (Internet-Browser,Musicplayer, "
+      "Bildschirmschoner und powersafe-Einstellungen < 5 Minuten, usw.), und klicken dann auf "
+      "<ok>"));
+  QApplication::processEvents();
+  const QImage long_shot = window.grab().toImage();
+  int left = long_shot.width(), right = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = 0; x < long_shot.width(); ++x)
+      if (qGray(long_shot.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GE(left, 5);
+  EXPECT_LE(right, long_shot.width() - 6);
+
+  const QFont main_font = kv::frmMain().font();
+  for (QWidget* w : std::initializer_list<QWidget*>{window.LB, window.CB_ok}) {
+    EXPECT_EQ(w->font().families(), main_font.families());
+    EXPECT_EQ(w->font().letterSpacing(), main_font.letterSpacing());
+    EXPECT_EQ(w->font().pointSizeF(), main_font.pointSizeF());
+  }
+  kv::unload_frmMain();
 }
 
 TEST_F(MessageWindow, ModelessMessageReturnsAtOnceAndItsOkOnlyClosesIt) {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeySequence>
+#include <QTest>
+#include <functional>
+
 #include "editor/editor_vars.h"
 #include "editor_fixture.h"
 
@@ -149,6 +154,73 @@ TEST_F(PhoneList, LeavingTheThirdTabChecksAllSixRows) {
   EXPECT_EQ(edit(row("Txtr", 2))->text(), "12");
   EXPECT_EQ(edit(row("Txtr", 4))->text().toStdString(), "+49170005");
   EXPECT_EQ(v.rn_nummer[5], "0172");
+}
+
+// The keyboard reaches the scroll bar right after the last row and pages with the arrow
+// and page keys by the small and the large change.
+TEST_F(PhoneList, TheKeyboardReachesTheScrollBarAfterTheRowsAndPagesWithIt) {
+  click_tab(2);
+  box(row("CB_r1", 5))->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(scroll()->hasFocus());
+  QTest::keyClick(scroll(), Qt::Key_Tab);
+  EXPECT_TRUE(edit("Txtea")->hasFocus());
+  QTest::keyClick(edit("Txtea"), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(scroll()->hasFocus());
+
+  struct Step {
+    Qt::Key key;
+    int first;  // the entry the top row shows afterwards
+  } steps[] = {
+      {Qt::Key_Down, 2},      {Qt::Key_PageDown, 7}, {Qt::Key_PageDown, 12}, {Qt::Key_Up, 11},
+      {Qt::Key_PageUp, 6},    {Qt::Key_PageUp, 1},   {Qt::Key_Up, 1},        {Qt::Key_End, 45},
+      {Qt::Key_PageDown, 45}, {Qt::Key_Down, 45},    {Qt::Key_Home, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+    QTest::keyClick(scroll(), step.key);
+    EXPECT_EQ(scroll()->value(), step.first);
+    expect_rows_from(step.first);
+  }
+  EXPECT_EQ(kv::editor_vars().rn_flags, flags_);
+}
+
+// Leaving a row for the scroll bar runs the row's check, by keyboard as by a click, so the
+// page shown afterwards holds what was accepted and nothing unchecked is lost.
+TEST_F(PhoneList, KeyboardPagingChecksTheRowLeftAsAClickDoes) {
+  auto& v = kv::editor_vars();
+  const auto to_scroll_bar_by_keyboard = [] {
+    for (int i = 0; i < 6 && !scroll()->hasFocus(); ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  };
+  const auto to_scroll_bar_by_click = [] {
+    QTest::mouseClick(scroll(), Qt::LeftButton, {},
+                      QPoint(scroll()->width() / 2, scroll()->height() - 30));
+  };
+  struct Case {
+    const char* how;
+    std::function<void()> reach_scroll_bar;
+    Qt::Key page_key;  // Qt::Key_unknown: the click itself pages by the large change
+  } cases[] = {{"keyboard", to_scroll_bar_by_keyboard, Qt::Key_PageDown},
+               {"click", to_scroll_bar_by_click, Qt::Key_unknown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    scroll()->setValue(1);
+    v.rn_nummer[5] = "+49170006";
+    v.rn_nummer[4] = "+49170005";
+    edit(row("Txtr", 4))->setText("+49170005");
+    type(edit(row("Txtr", 4)), "0171-5");  // refused: the entry's number comes back
+    focus(edit(row("Txtr", 5)));
+    EXPECT_EQ(edit(row("Txtr", 4))->text(), "+49170005");
+    type(edit(row("Txtr", 5)), "0171999");  // accepted into entry 6
+    c.reach_scroll_bar();
+    ASSERT_TRUE(scroll()->hasFocus());
+    if (c.page_key != Qt::Key_unknown) QTest::keyClick(scroll(), c.page_key);
+    EXPECT_EQ(v.rn_nummer[5], "0171999");
+    EXPECT_EQ(v.rn_nummer[4], "+49170005");
+    expect_rows_from(6);
+    EXPECT_EQ(edit(row("Txtr", 0))->text(), "0171999");
+  }
 }
 
 class PhoneListOldBuild : public kvtest::EditorWindowTest {};

@@ -1,0 +1,221 @@
+// The code-file dialog: the files it lists, a load with the calibration block from the
+// module or from the backup file, and the loads it refuses.
+#include "commands/code_file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "commands_fixture.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/main_window.h"
+#include "images/eeprom_map.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "link/modisp.h"
+
+namespace kvtest {
+namespace {
+
+using kv::Bytes;
+
+// The list's pattern by processor, the module's firmware letter and whether a served
+// firmware is known.
+TEST(CodeFilePattern, FollowsProcessorAndFirmwareLetter) {
+  struct Case {
+    int cpu;
+    const char* versionrom;
+    bool version_ok;
+    const char* pattern;
+  };
+  const Case cases[] = {
+      {323, "v1-02f-17", true, "v1-02f-*.kvb"},
+      {32, "v1-02g-20", true, "v1-02g-*.kvb"},
+      {644, "v1-02h-22", true, "v1-02h-*.kvb"},
+      {644, "v1-02j-27", true, "v1-02j-*.kvb"},
+      {32, "v1-02i-25", true, "v1-02i-*.kvb"},
+      {644, "v1-02j-27", false, "v1-02*.kvb"},
+      {0, "", true, "v1-02*.kvb"},
+  };
+  for (const Case& c : cases) {
+    kv::modISP().cpu = c.cpu;
+    kv::modBuffer().versionrom = c.versionrom;
+    kv::pee().version_ok = c.version_ok;
+    EXPECT_EQ(kv::code_file_pattern().toStdString(), c.pattern) << c.cpu << " " << c.versionrom;
+  }
+  kv::reset_modISP();
+  kv::reset_modBuffer();
+  kv::reset_pee();
+}
+
+class CodeFileDialog : public CommandsTest {
+ protected:
+  // A module with an ATmega644 running v1-02j-27, known as the port search and the
+  // start-up leave it.
+  void SetUp() override {
+    CommandsTest::SetUp();
+    auto& mb = kv::modBuffer();
+    kv::modISP().cpu = 644;
+    mb.romcalibstart = kvfixture::calib_address(kvfixture::Cpu::ATmega644) / 2;
+    mb.versionrom = "v1-02j-27";
+    mb.romcaliblen = 66;
+    mb.seriennummer = spec_.serial;
+    kv::peev1_02_ini(mb.versionrom);
+    kv::ModuleValues& v = kv::module_values();
+    v.ispi = "0815";
+    v.iguthaben = "300";
+    v.icent_pro_sms = "9";
+    v.iguthabenwarnung = "200";
+    v.idatenlogger = "60";
+    kv::window().set_lamp(kv::Lamp::Module, true);
+    code_ = maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27");
+    write_kvb("v1-02j-27.kvb", kvfixture::code_file(code_));
+    write_kvb("v1-02h-22.kvb",
+              kvfixture::code_file(maker_code(kvfixture::Cpu::ATmega644, "v1-02h-22")));
+  }
+  void module_block_read() {
+    auto& mb = kv::modBuffer();
+    mb.romcalib = module_calib_block(spec_);
+    mb.romcaliblen = kv::kRomcalibSize - 1;
+    mb.romcalib_empty = false;
+  }
+  void write_backup(uint8_t tag = kv::kRomcalibValidTag) {
+    kvfixture::CodeFileOptions options = module_code(spec_);
+    Bytes backup = kvfixture::backup_file(options);
+    Bytes block = module_calib_block(spec_);
+    block[0] = tag;
+    std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(options.cpu));
+    write_kvb(spec_.serial + ".kvb", backup, options.code_length);
+  }
+  std::string status() const { return kv::frmROMfromFi().Label1->text().toStdString(); }
+  int32_t word(kv::EepAddress address) const {
+    const auto& eep = kv::modBuffer().eep;
+    return eep[static_cast<size_t>(*address)] + 256 * eep[static_cast<size_t>(*address + 1)];
+  }
+
+  ModuleSpec spec_;
+  kvfixture::CodeFileOptions code_;
+};
+
+// The list shows only the module's firmware letter; a double click loads the code, its
+// default image with the module's values, and the map of its version, ready for the update.
+TEST_F(CodeFileDialog, LoadsTheCodeWithTheModulesValues) {
+  module_block_read();
+  kv::set_next_file_answer("v1-02j-27.kvb");
+
+  kv::CBut_ROMfromFi_Click();
+
+  auto& mb = kv::modBuffer();
+  EXPECT_EQ(kv::frmROMfromFi().Filekvb->names(), QStringList{"v1-02j-27.kvb"});
+  EXPECT_TRUE(kv::frmROMfromFi_loaded());  // hidden, keeping its status line
+  EXPECT_EQ(status(), "v1-02j-27.kvb loaded");
+  EXPECT_EQ(mb.versionrom, "v1-02j-27");
+  EXPECT_EQ(mb.romlen, code_.code_length);
+  EXPECT_EQ(mb.codefile, "v1-02j-27.kvb");
+  const kv::Pee& map = kv::pee();
+  EXPECT_EQ(word(map.pee_spi), 815);
+  EXPECT_EQ(word(map.pee_nspi), 815);
+  EXPECT_EQ(word(map.pee_guthaben), 300);  // high byte 1, low byte 44
+  EXPECT_EQ(mb.eep[static_cast<size_t>(*map.pee_cent_pro_sms)], 9);
+  EXPECT_EQ(word(map.pee_guthabenwarnung), 200);
+  EXPECT_EQ(word(map.pee_datenlogger), 60);
+  EXPECT_TRUE(kv::window().lamp(kv::Lamp::Code));
+  EXPECT_TRUE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_EQ(caption("LB_ROMInfo"), "File=v1-02j-27, v1-02j-27");
+  EXPECT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
+  EXPECT_EQ(enabled_commands(), (std::vector<std::string>{"CBut_ROMfromFi", "CBut_ROMtoKV"}));
+  EXPECT_EQ(kv::window().window_caption(), "KORVELINE, v1-02j-27 from 17.12.2026 04:00:00");
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+}
+
+// No block read from the module: it comes from the module's backup file.
+TEST_F(CodeFileDialog, TakesTheBlockFromTheBackupFile) {
+  kv::modBuffer().romcalib_empty = true;
+  write_backup();
+  kv::set_next_file_answer("v1-02j-27.kvb");
+
+  kv::CBut_ROMfromFi_Click();
+
+  EXPECT_EQ(status(), "v1-02j-27.kvb loaded");
+  const Bytes block = module_calib_block(spec_);
+  const Bytes& taken = kv::modBuffer().romcalib;
+  ASSERT_EQ(taken.size(), block.size());
+  EXPECT_TRUE(std::equal(block.begin(), block.begin() + 67, taken.begin()));
+  EXPECT_TRUE(enabled("CBut_ROMtoKV"));
+}
+
+// No block and no backup: the program ends with the message. (The double click is made
+// on the dialog directly: the end unwinds by an exception, which must not cross Qt's
+// event loop.)
+TEST_F(CodeFileDialog, EndsWithoutBlockAndBackup) {
+  kv::modBuffer().romcalib_empty = true;
+  kv::FrmROMfromFi& dialog = kv::frmROMfromFi();
+  dialog.Filekvb->set_pattern(kv::code_file_pattern());
+  dialog.Filekvb->refresh();
+  ASSERT_TRUE(dialog.Filekvb->select("v1-02j-27.kvb"));
+
+  EXPECT_THROW(dialog.Filekvb_DblClick(), ProgramEnded);
+  EXPECT_EQ(kv::scripted_answers().shown_boxes,
+            std::vector<QString>{"Backup-file 15123.kvb with Kalibdatas not found!"});
+}
+
+// A backup block without its valid tag: "file damaged", nothing loaded, the dialog stays
+// open (closed here for want of a further answer).
+TEST_F(CodeFileDialog, RefusesADamagedBlock) {
+  kv::modBuffer().romcalib_empty = true;
+  write_backup(0);
+  kv::set_next_file_answer("v1-02j-27.kvb");
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+  kv::CBut_ROMfromFi_Click();
+
+  EXPECT_EQ(kv::scripted_answers().shown_boxes, std::vector<QString>{"file damaged"});
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
+  EXPECT_FALSE(enabled("CBut_ROMtoKV"));
+  EXPECT_EQ(kv::scripted_answers().unanswered, 1);
+}
+
+// A file of the list that is no code file: its name and the reason in the status line, the
+// dialog stays; a double click on another file then loads that one.
+TEST_F(CodeFileDialog, NoCodeFileThenAnother) {
+  module_block_read();
+  write_kvb("v1-02j-28.kvb", kvfixture::parameter_file(Bytes(2048, 0x11), "v1-02j-28"));
+  kv::FrmROMfromFi& dialog = kv::frmROMfromFi();
+  dialog.Filekvb->set_pattern(kv::code_file_pattern());
+  dialog.Filekvb->refresh();
+
+  ASSERT_TRUE(dialog.Filekvb->select("v1-02j-28.kvb"));
+  dialog.Filekvb_DblClick();
+  EXPECT_EQ(status(), "v1-02j-28.kvb ist kein Code-File");
+  EXPECT_EQ(sounds_.back(), "error.wav");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
+  EXPECT_FALSE(enabled("CBut_ROMtoKV"));
+
+  ASSERT_TRUE(dialog.Filekvb->select("v1-02j-27.kvb"));
+  dialog.Filekvb_DblClick();
+  EXPECT_EQ(status(), "v1-02j-27.kvb loaded");
+  EXPECT_EQ(kv::modBuffer().versionrom, "v1-02j-27");
+  EXPECT_TRUE(enabled("CBut_ROMtoKV"));
+}
+
+// The discard: no code, no map, the editor locked; the dialog stays.
+TEST_F(CodeFileDialog, UnloadDiscardsTheCode) {
+  module_block_read();
+  kv::set_next_file_answer("v1-02j-27.kvb");
+  kv::CBut_ROMfromFi_Click();
+
+  kv::frmROMfromFi().CBut_unload->click();
+
+  EXPECT_EQ(status(), "nichts geladen");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
+  EXPECT_TRUE(kv::window().lamp(kv::Lamp::Parameters));  // not touched
+  EXPECT_EQ(kv::modBuffer().eeplen, 0);
+  EXPECT_FALSE(kv::pee().pee_spi.has_value());
+  EXPECT_EQ(kv::modBuffer().codefile, "");
+  EXPECT_EQ(kv::window().window_caption(), "KORVELINE");
+  EXPECT_EQ(enabled_commands(),
+            (std::vector<std::string>{"CBut_EEPfromKV", "CBut_EEPfromFi", "CBut_ROMfromFi"}));
+}
+
+}  // namespace
+}  // namespace kvtest

@@ -1,0 +1,269 @@
+// The code update end to end: a module behind the virtual box, the maker's code file loaded
+// through the code-file dialog, the module's backup file in the folder, every dialog of the
+// run answered as a user would.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "commands/code_file_dialog.h"
+#include "commands/module_commands.h"
+#include "commands_fixture.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/editor_vars.h"
+#include "editor/main_window.h"
+#include "images/eeprom_map.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "link/modisp.h"
+#include "platform/msg_strings.h"
+#include "platform/wait.h"
+
+namespace kvtest {
+namespace {
+
+using kv::Bytes;
+
+constexpr int32_t kCodeLength = 8192;
+
+class CodeUpdate : public CommandsTest {
+ protected:
+  // The module runs v1-02j-27 with its own calibration; the maker's code file of v1-02j-27
+  // and the module's backup file lie in the folder; the code file has been loaded.
+  void prepare(std::vector<std::string> box_args = {}, bool valid_backup = true) {
+    peev1_map_ = map_of("v1-02j-27");
+    start_module(spec_, valid_eeprom("v1-02j-27", 2048, "Pumpe"), box_args);
+    kv::module_values().iguthaben = "300";
+    code_ = maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27", kCodeLength);
+    code_.eeprom = valid_eeprom("v1-02j-27", 2048, "Default");
+    write_kvb("v1-02j-27.kvb", kvfixture::code_file(code_));
+    if (valid_backup) write_backup(backup_bytes());
+    kv::set_next_file_answer("v1-02j-27.kvb");
+    kv::CBut_ROMfromFi_Click();
+    ASSERT_TRUE(enabled("CBut_ROMtoKV"));
+    kv::scripted_answers().shown_messages.clear();
+  }
+  static kv::Pee map_of(const std::string& version) {
+    kv::peev1_02_ini(version);
+    const kv::Pee map = kv::pee();
+    kv::reset_pee();
+    return map;
+  }
+  Bytes backup_bytes() const {
+    kvfixture::CodeFileOptions options = module_code(spec_);
+    Bytes backup = kvfixture::backup_file(options);
+    const Bytes block = module_calib_block(spec_);
+    std::copy(block.begin(), block.end(), backup.begin() + b());
+    return backup;
+  }
+  void write_backup(const Bytes& backup) {
+    write_kvb(
+        "15123.kvb", backup,
+        std::min<int32_t>(module_code(spec_).code_length, static_cast<int32_t>(backup.size()) - 1));
+  }
+  // The answers up to the confirmation: serial number as prefilled, the PIN, the PIN
+  // message, and the confirmation's button.
+  void answer_run(kv::MsgAnswer confirmation, const QString& pin = QStringLiteral("4321")) {
+    answer_value("frmserialnumber", std::nullopt);
+    answer_value("frmspi", pin);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::set_next_msg_answer(confirmation);
+  }
+  int32_t b() const { return kvfixture::calib_address(spec_.cpu); }
+  int32_t word(const Bytes& eeprom, kv::EepAddress address) const {
+    return eeprom[static_cast<size_t>(*address)] + 256 * eeprom[static_cast<size_t>(*address + 1)];
+  }
+  bool chip_erased() const {
+    const auto lines = box_->commands();
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("erase") != std::string::npos;
+    });
+  }
+  bool message_shown(const std::string& part) const {
+    for (const QString& text : kv::scripted_answers().shown_messages)
+      if (text.toStdString().find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  ModuleSpec spec_{.code_length = kCodeLength};
+  kvfixture::CodeFileOptions code_;
+  kv::Pee peev1_map_;
+};
+
+// The module ends with the maker's code carrying its own calibration bytes, the code's
+// default parameters with its own values, and the PIN confirmed in the dialog in both PIN
+// words, also when the editor had another PIN pending. Then the program ends.
+TEST_F(CodeUpdate, ProgramsCodeWithTheModulesCalibration) {
+  prepare();
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0815";
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+  EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
+
+  EXPECT_EQ(value_prefills_, (std::vector<QString>{"15123", "7261"}));
+  EXPECT_TRUE(message_shown("4321"));
+  EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
+            "update erfolgreich, das Programm wird nun beendet");
+  EXPECT_EQ(kv::window().window_caption(), "KORVELINE, v1-02j-27 from 17.12.2026 04:00:00");
+  EXPECT_FALSE(kv::editor_vars().spi_pending.value_or(false));
+  ASSERT_TRUE(box_->stop());
+
+  Bytes expected = kvfixture::flash_image(code_);
+  const Bytes own = module_calib_block(spec_);
+  for (const auto& [first, count] : {std::pair{12, 5}, {18, 10}, {28, 2}, {112, 16}})
+    for (int k = first; k < first + count; ++k) expected[static_cast<size_t>(b() + k)] = own[k];
+  const Bytes flash = box_->flash();
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), flash.begin()));
+  // The code file's own block bytes stay: tag, version, byte 17, time stamp.
+  EXPECT_EQ(flash[static_cast<size_t>(b() + 17)], kvfixture::flash_image(code_)[b() + 17]);
+
+  const Bytes eeprom = box_->eeprom();
+  EXPECT_EQ(word(eeprom, peev1_map_.pee_spi), 4321);
+  EXPECT_EQ(word(eeprom, peev1_map_.pee_nspi), 4321);
+  EXPECT_EQ(word(eeprom, peev1_map_.pee_guthaben), 300);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&eeprom[*peev1_map_.pee_name_e1])),
+            "Default");
+}
+
+// Cancel at the confirmation: nothing is erased, a PIN pending from the editor stays
+// pending, no failure is reported.
+TEST_F(CodeUpdate, CancelKeepsThePendingPin) {
+  prepare();
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0815";
+  answer_run(kv::MsgAnswer::Right);
+
+  kv::CBut_ROMtoKV_Click();
+
+  EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+  EXPECT_FALSE(chip_erased());
+  EXPECT_FALSE(enabled("CBut_EEPfromKV"));
+  EXPECT_TRUE(enabled("CBut_ROMtoKV"));
+  EXPECT_EQ(kv::module_values().ispi, "4321");
+  EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
+}
+
+// A flash page that never completes: error 4 with the percentage reached, the module lamp
+// off, only the code-file button left.
+TEST_F(CodeUpdate, FlashTimeoutIsError4) {
+  prepare({"--stuck-flash", "1024"});
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);  // the flash time-out's own message
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);         // the failure message
+
+  kv::CBut_ROMtoKV_Click();
+
+  const auto& messages = kv::scripted_answers().shown_messages;
+  ASSERT_FALSE(messages.empty());
+  const std::string failure = messages.back().toStdString();
+  EXPECT_NE(failure.find(" (error #4 at "), std::string::npos) << failure;
+  EXPECT_EQ(failure.back(), ')');
+  EXPECT_NE(failure.find("%)"), std::string::npos) << failure;
+  EXPECT_EQ(caption("LB_KVInfo"), kv::msg().msg_programmierfehler);
+  EXPECT_EQ(kv::window().window_caption(), "KORVELINE, v??");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Module));
+  EXPECT_EQ(enabled_commands(), std::vector<std::string>{"CBut_ROMfromFi"});
+  EXPECT_TRUE(chip_erased());
+}
+
+// The code was programmed but the module did not take its parameters: reported as a
+// failure of its own (error 5), never as a successful update.
+TEST_F(CodeUpdate, FailedParameterWriteIsNoSuccess) {
+  prepare({"--stuck-eeprom", std::to_string(*map_of("v1-02j-27").pee_name_e1)});
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);  // the EEPROM time-out's message
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+
+  kv::CBut_ROMtoKV_Click();
+
+  EXPECT_TRUE(ends_.empty());
+  ASSERT_FALSE(kv::scripted_answers().shown_messages.empty());
+  EXPECT_NE(kv::scripted_answers().shown_messages.back().toStdString().find(" (error #5 at "),
+            std::string::npos);
+  for (const QString& text : kv::scripted_answers().shown_boxes)
+    EXPECT_EQ(text.toStdString().find("update"), std::string::npos);
+  EXPECT_EQ(enabled_commands(), std::vector<std::string>{"CBut_ROMfromFi"});
+}
+
+// A backup whose calibration block is not valid, or too short for the carried bytes: the
+// update stops before anything is erased, and `rom` keeps the code file's bytes.
+TEST_F(CodeUpdate, RefusesAnUnusableBackup) {
+  struct Case {
+    const char* what;
+    bool tag_valid;
+    int32_t length;  // 0: whole
+  };
+  for (const Case c : {Case{"invalid tag", false, 0}, Case{"short", true, 112 + 120}}) {
+    SCOPED_TRACE(c.what);
+    prepare({}, false);
+    Bytes backup = backup_bytes();
+    if (!c.tag_valid) backup[static_cast<size_t>(b())] = 0;
+    if (c.length > 0) backup.resize(static_cast<size_t>(c.length));
+    write_backup(backup);
+    const Bytes rom_before = kv::modBuffer().rom;
+    answer_value("frmserialnumber", std::nullopt);
+    kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+
+    kv::CBut_ROMtoKV_Click();
+
+    EXPECT_EQ(kv::scripted_answers().shown_boxes.back(), "file damaged");
+    EXPECT_NE(kv::scripted_answers().shown_messages.back().toStdString().find(" (error #3 at "),
+              std::string::npos);
+    EXPECT_EQ(kv::modBuffer().rom, rom_before);
+    EXPECT_FALSE(chip_erased());
+    TearDown();
+    SetUp();
+  }
+}
+
+// Abort in either value dialog is error 6; a serial number below 15000 is error 2.
+TEST_F(CodeUpdate, DialogAnswersThatStopTheRun) {
+  prepare();
+  answer_value("frmserialnumber", std::nullopt, false);
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::CBut_ROMtoKV_Click();
+  EXPECT_TRUE(message_shown(" (error #6 at "));
+
+  kv::window().set_enabled("CBut_ROMtoKV", true);
+  kv::scripted_answers().shown_messages.clear();
+  answer_value("frmserialnumber", QStringLiteral("14999"));
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::CBut_ROMtoKV_Click();
+  EXPECT_TRUE(message_shown("value out of range"));
+  EXPECT_TRUE(message_shown(" (error #2 at "));
+  EXPECT_FALSE(chip_erased());
+}
+
+// While a module operation runs, the other commands do not start and a close of the main
+// window waits until it is over.
+TEST_F(CodeUpdate, NothingInterruptsAWrite) {
+  start_module(spec_, valid_eeprom("v1-02j-27", 2048, "Pumpe"));
+  kv::CBut_EEPfromKV_Click();
+  std::vector<bool> unloads;  // module busy at each run of the unload procedure
+  kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+  kv::frmMain().show();
+  const std::string read_caption = caption("CBut_EEPfromKV");
+  bool tried = false;
+  QTimer::singleShot(300, [&] {
+    tried = kv::module_busy();
+    kv::control<QPushButton>("CBut_EEPfromKV")->click();
+    kv::control<QPushButton>("CBut_EEPfromFi")->click();
+    kv::frmMain().close();
+  });
+
+  EXPECT_EQ(kv::parameter_write(), 1);
+  ASSERT_TRUE(tried);
+  EXPECT_TRUE(unloads.empty());
+  EXPECT_EQ(caption("CBut_EEPfromKV"), read_caption);  // no second read ran
+  EXPECT_TRUE(kv::scripted_answers().shown_file_dialogs.empty());
+  kv::WaitMs(400);
+  EXPECT_EQ(unloads, std::vector<bool>{false});
+}
+
+}  // namespace
+}  // namespace kvtest

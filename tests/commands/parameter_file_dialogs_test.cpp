@@ -1,0 +1,242 @@
+// The parameter-file dialogs: names, the system-file question, the file as written, and
+// loads with the module's own values carried into the image.
+#include "commands/parameter_file_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "commands_fixture.h"
+#include "dialogs/scripted_answers.h"
+#include "editor/editor_vars.h"
+#include "editor/main_window.h"
+#include "forms/win1252.h"
+#include "images/eeprom_map.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "platform/msg_strings.h"
+#include "transfer/editor_controls.h"
+#include "transfer/transfer.h"
+
+namespace kvtest {
+namespace {
+
+using kv::Bytes;
+
+// Which typed names are written, under which name, and which ask first (the module's
+// serial number is 15123).
+TEST(ParameterFileNames, BareNamesOfTheWorkingFolder) {
+  kv::modBuffer().seriennummer = "15123";
+  struct Case {
+    const char* typed;
+    const char* written;  // "" = refused
+    bool system;
+  };
+  const Case cases[] = {
+      {"Anlage1", "Anlage1.kvb", false},
+      {"Anlage1.kvb", "Anlage1.kvb", false},
+      {"Anlage1.KVB", "Anlage1.KVB", false},
+      {"abcd", "abcd.kvb", false},
+      {"name.txt", "name.txt.kvb", false},
+      {"", "", false},
+      {"a", "", false},
+      {"abc", "", false},
+      {".", "", false},
+      {"..", "", false},
+      {"../Anlage1", "", false},
+      {"sub/Anlage1.kvb", "", false},
+      {"..\\Anlage1", "", false},
+      {"/tmp/x.kvb", "", false},
+      {"15123", "15123.kvb", true},
+      {"15123.kvb", "15123.kvb", true},
+      {"15123.KVB", "15123.KVB", true},
+      {"15124", "15124.kvb", false},
+      {"v1-02j-27.kvb", "v1-02j-27.kvb", true},
+      {"V1-02J-27.KVB", "V1-02J-27.KVB", true},
+      {"v1-02j-27", "v1-02j-27.kvb", true},
+      {"V1-02h-22", "V1-02h-22.kvb", true},
+      {"v1-02j-270", "v1-02j-270.kvb", false},
+  };
+  for (const Case& c : cases) {
+    const auto written = kv::parameter_file_target(c.typed);
+    EXPECT_EQ(written.value_or(""), c.written) << c.typed;
+    EXPECT_EQ(kv::is_system_file_name(c.typed), c.system) << c.typed;
+  }
+  kv::reset_modBuffer();
+}
+
+class ParameterFiles : public CommandsTest {
+ protected:
+  // The editor shows the image of a version whose code file (the transfer's template)
+  // holds the same image, so the editor's values give the image back unchanged.
+  void show_image(const std::string& version, int32_t size) {
+    image_ = valid_eeprom(version, size, "Pumpe");
+    kvfixture::CodeFileOptions code =
+        maker_code(size == 2048 ? kvfixture::Cpu::ATmega644 : kvfixture::Cpu::ATmega32, version);
+    code.eeprom = image_;
+    write_kvb(version + ".kvb", kvfixture::code_file(code));
+    auto& mb = kv::modBuffer();
+    std::copy(image_.begin(), image_.end(), mb.eep.begin());
+    mb.versioneep = version;
+    kv::peev1_02_ini(version);
+    kv::eepv1_02_nach_console(version);
+  }
+  // A parameter file as written: the image as the editor built it (its first `size`
+  // bytes), the nine version characters and a 0 byte.
+  void expect_parameter_file(const Bytes& file, const std::string& version, size_t size) const {
+    ASSERT_EQ(file.size(), size + 10);
+    const auto& eep = kv::modBuffer().eep;
+    EXPECT_TRUE(std::equal(file.begin(), file.begin() + static_cast<int64_t>(size), eep.begin()));
+    EXPECT_EQ(std::string(file.begin() + static_cast<int64_t>(size), file.end()),
+              version + std::string(1, '\0'));
+    const int32_t name = *kv::pee().pee_name_e1;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[static_cast<size_t>(name)])),
+              "Pumpe");
+  }
+  Bytes image_;
+};
+
+// "Anlage1", as the dialog offers it, gives Anlage1.kvb of the long form; the main window
+// names the file; the dialog is unloaded afterwards.
+TEST_F(ParameterFiles, WritesTheLongForm) {
+  show_image("v1-02j-27", 2048);
+  kv::set_next_file_answer("Anlage1");
+
+  kv::CBut_EEPtoFi_Click();
+
+  expect_parameter_file(read_kvb("Anlage1.kvb"), "v1-02j-27", 2048);
+  EXPECT_EQ(caption("LB_EEPInfo"), "File=Anlage1, v1-02j-27");
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+  EXPECT_FALSE(kv::frmEEPtoFi_loaded());
+  EXPECT_EQ(kv::frmEEPtoFi().Txtfilename->text(), "Anlage1");
+}
+
+// A short image written over an existing long file leaves exactly the 1034 bytes.
+TEST_F(ParameterFiles, ShortFormReplacesALongFileWhole) {
+  write_kvb("Anlage1.kvb", Bytes(2058, 0x33));
+  show_image("v1-02f-17", 1024);
+  kv::set_next_file_answer("Anlage1.kvb");
+
+  kv::CBut_EEPtoFi_Click();
+
+  expect_parameter_file(read_kvb("Anlage1.kvb"), "v1-02f-17", 1024);
+}
+
+// Refused names write nothing and play "error.wav".
+TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
+  show_image("v1-02j-27", 2048);
+  const std::string label = caption("LB_EEPInfo");
+  for (const char* typed : {"abc", "..", "../Anlage1", "x/y.kvb"}) {
+    std::string name = typed;
+    sounds_.clear();
+    EXPECT_FALSE(kv::schreibeEEPtoFi(name)) << typed;
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"}) << typed;
+  }
+  EXPECT_TRUE(QDir(QString::fromStdString(path(""))).entryList({"*.kvb"}).size() == 1);
+  EXPECT_EQ(caption("LB_EEPInfo"), label);
+}
+
+// A system file's name asks first: "Nein" keeps the file and the dialog open, "Ja" writes.
+TEST_F(ParameterFiles, SystemFileOnlyAfterTheQuestion) {
+  show_image("v1-02j-27", 2048);
+  kv::modBuffer().seriennummer = "15123";
+  const Bytes backup(300, 0x44);
+  write_kvb("15123.kvb", backup);
+  kv::set_next_file_answer("15123");
+  kv::set_next_msg_answer(kv::MsgAnswer::Right);
+
+  kv::CBut_EEPtoFi_Click();
+
+  const auto& asked = kv::scripted_answers().shown_messages;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0],
+            kv::from_cp1252(kv::msg().msg_systemfile_1 + "15123" + kv::msg().msg_systemfile_2));
+  EXPECT_EQ(read_kvb("15123.kvb"), backup);
+
+  kv::set_next_file_answer("V1-02J-27");
+  kv::set_next_msg_answer(kv::MsgAnswer::Left);
+  kv::CBut_EEPtoFi_Click();
+  expect_parameter_file(read_kvb("V1-02J-27.kvb"), "v1-02j-27", 2048);
+}
+
+class ParameterFileLoad : public CommandsTest {};
+
+// A loaded file keeps what belongs to the module: PIN (the pending one in the second
+// word, still pending), prepaid values, data logger, and the SIM status byte and counters
+// read live from the module.
+TEST_F(ParameterFileLoad, CarriesTheModulesValuesIntoTheImage) {
+  kv::peev1_02_ini("v1-02j-27");
+  const kv::Pee map = kv::pee();
+  Bytes module = valid_eeprom("v1-02j-27", 2048, "Pumpe");
+  module[*map.pee_simleer] = 0x5A;
+  module[*map.pee_ez] = 0x11;
+  module[*map.pee_ez + 1] = 0x22;
+  module[*map.pee_sz] = 0x33;
+  module[*map.pee_sz + 1] = 0x44;
+  const Bytes file_image = valid_eeprom("v1-02j-27", 2048, "Halle");
+  start_module({}, module);
+  kv::ModuleValues& v = kv::module_values();
+  v.ispi = "";
+  v.iguthaben = "300";
+  v.icent_pro_sms = "9";
+  v.iguthabenwarnung = "abc";  // no number: the file's bytes stay
+  v.idatenlogger = "60";
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0815";
+  Bytes file = file_image;
+  for (char c : std::string("v1-02j-27")) file.push_back(static_cast<uint8_t>(c));
+  file.push_back(0);
+  write_kvb("Halle.kvb", file);
+  kv::set_next_file_answer("Halle.kvb");
+
+  kv::CBut_EEPfromFi_Click();
+
+  const auto& eep = kv::modBuffer().eep;
+  auto word = [&](kv::EepAddress a) { return eep[*a] + 256 * eep[*a + 1]; };
+  EXPECT_EQ(word(map.pee_spi), 7261);
+  EXPECT_EQ(word(map.pee_nspi), 815);
+  EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+  EXPECT_EQ(word(map.pee_guthaben), 300);
+  EXPECT_EQ(eep[*map.pee_cent_pro_sms], 9);
+  EXPECT_EQ(eep[*map.pee_guthabenwarnung], file_image[*map.pee_guthabenwarnung]);
+  EXPECT_EQ(word(map.pee_datenlogger), 60);
+  EXPECT_EQ(eep[*map.pee_simleer], 0x5A);
+  EXPECT_EQ(word(map.pee_ez), 0x2211);
+  EXPECT_EQ(word(map.pee_sz), 0x4433);
+  EXPECT_EQ(kv::editor_text("Txte1"), "Halle");
+  EXPECT_EQ(caption("LB_EEPInfo"), "File=Halle, v1-02j-27");
+  EXPECT_TRUE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_TRUE(enabled("CBut_EEPtoKV"));   // the module is connected
+  EXPECT_FALSE(enabled("CBut_ROMtoKV"));  // no code loaded
+  EXPECT_FALSE(kv::frmEEPfromFi_loaded());
+}
+
+// Refused files: the reason in the status line, nothing loaded, the dialog stays.
+TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
+  auto& mb = kv::modBuffer();
+  mb.versionrom = "v1-02j-27";
+  Bytes other = valid_eeprom("v1-02j-27", 2048, "Halle");
+  for (char c : std::string("v1-02i-26")) other.push_back(static_cast<uint8_t>(c));
+  other.push_back(0);
+  write_kvb("Andere.kvb", other);
+  write_kvb("Kaputt.kvb", Bytes(100, 0x01));
+  kv::window().set_lamp(kv::Lamp::Parameters, true);
+  kv::FrmEEPfromFi& dialog = kv::frmEEPfromFi();
+  dialog.Filekvb->refresh();
+
+  ASSERT_TRUE(dialog.Filekvb->select("Andere.kvb"));
+  dialog.Filekvb_DblClick();
+  EXPECT_EQ(dialog.Label1->text(), "Version passt nicht zum geladenen Code");
+  ASSERT_TRUE(dialog.Filekvb->select("Kaputt.kvb"));
+  dialog.Filekvb_DblClick();
+  EXPECT_EQ(dialog.Label1->text(), "Kaputt.kvb fehlerhaft");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_FALSE(enabled("CBut_EEPtoFi"));
+  EXPECT_EQ(mb.eeplen, 0);
+  EXPECT_EQ(sounds_.back(), "error.wav");
+}
+
+}  // namespace
+}  // namespace kvtest
