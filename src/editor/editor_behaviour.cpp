@@ -5,11 +5,15 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <functional>
 
 #include "editor/field_enabling.h"
 #include "editor/field_families.h"
+#include "editor/frm_direkt_sms.h"
+#include "editor/inactivity_close.h"
 #include "editor/main_window.h"
 #include "editor/phone_list.h"
 
@@ -75,6 +79,12 @@ void install_editor_behaviour(FrmMain& window) {
     QObject::connect(up, &QCheckBox::toggled, &window, [] { CBup_Click(); });
   if (auto* scroll = window.control<QScrollBar>(QStringLiteral("VScroll_rn")))
     QObject::connect(scroll, &QScrollBar::valueChanged, &window, [] { VScroll_rn_Change(); });
+
+  if (auto* direct_sms = window.control<QPushButton>("CBut_e1", 0))
+    QObject::connect(direct_sms, &QPushButton::clicked, &window, [] { CBut_e1_Click(0); });
+
+  QObject::connect(window.Timer1(), &QTimer::timeout, &window, [] { Timer1_Timer(); });
+  QObject::connect(&window, &FrmMain::SSTab1_MouseMove, &window, &SSTab1_MouseMove);
 
   QObject::connect(&window, &FrmMain::SSTab1_Click, &window,
                    [](int previous) { SSTab1_Click(previous); });

@@ -118,6 +118,8 @@ FrmMain::FrmMain() {
   builder.add(status_bar_);
   keep_controls(builder);
 
+  watch_tab_surface();
+
   current_tab_ = tabs_->currentIndex();
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     previous_tab_ = current_tab_;
@@ -177,10 +179,51 @@ void FrmMain::update_clock() {
   time_panel_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
+void FrmMain::watch_tab_surface() {
+  // The tab strip and the pages belong to the tab control. A mouse that merely moves is
+  // reported only to widgets that track it, so they all track it and report here.
+  tab_surface_ = {tabs_, tabs_->tabBar()};
+  for (int tab = 0; tab < tabs_->count(); ++tab) {
+    QWidget* page = tabs_->widget(tab);
+    if (!tab_surface_.contains(page->parentWidget())) tab_surface_.append(page->parentWidget());
+    tab_surface_.append(page);
+  }
+  for (QWidget* surface : tab_surface_) {
+    surface->setMouseTracking(true);
+    surface->installEventFilter(this);
+  }
+}
+
+bool FrmMain::on_tab_surface(const QWidget* watched, QPoint position) const {
+  if (watched == tabs_->tabBar()) return true;
+  // The tab control and the page stack hand a move on their children to them; a control
+  // placed on a page that passes a move on is not the tab control either.
+  return watched->childAt(position) == nullptr;
+}
+
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == status_bar_ && event->type() == QEvent::MouseButtonDblClick) {
     emit sbStatusBar_DblClick();
     return true;
+  }
+  if (event->type() == QEvent::MouseMove) {
+    auto* surface = qobject_cast<QWidget*>(watched);
+    if (surface != nullptr && tab_surface_.contains(surface)) {
+      const auto* move = static_cast<QMouseEvent*>(event);
+      const QPoint local = move->position().toPoint();
+      if (on_tab_surface(surface, local)) {
+        const QPoint at = surface->mapTo(tabs_, local);
+        int shift = 0;
+        if (move->modifiers() & Qt::ShiftModifier) shift |= 1;
+        if (move->modifiers() & Qt::ControlModifier) shift |= 2;
+        if (move->modifiers() & Qt::AltModifier) shift |= 4;
+        int button = 0;
+        if (move->buttons() & Qt::LeftButton) button |= 1;
+        if (move->buttons() & Qt::RightButton) button |= 2;
+        if (move->buttons() & Qt::MiddleButton) button |= 4;
+        emit SSTab1_MouseMove(button, shift, at.x() * 15, at.y() * 15);
+      }
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 // The window holds no behaviour of its own; the handlers of the other modules connect to
 // its controls, which they find by system name through control<T>().
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -58,6 +59,10 @@ class FrmMain final : public QMainWindow, public FormControls {
   void SSTab1_Click(int previous_tab);
   // A double click anywhere on the status bar.
   void sbStatusBar_DblClick();
+  // The mouse moved over the tab control itself: its tab strip or the bare surface of a
+  // page, not over a control on a page (those report their own mouse events). Buttons
+  // and shift state as the mouse event had them; the position in twips of the control.
+  void SSTab1_MouseMove(int Button, int Shift, int X, int Y);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +72,8 @@ class FrmMain final : public QMainWindow, public FormControls {
  private:
   void build_status_bar();
   void update_clock();
+  void watch_tab_surface();
+  bool on_tab_surface(const QWidget* watched, QPoint position) const;
   void close_when_idle();
 
   QTabWidget* tabs_ = nullptr;
@@ -75,6 +82,7 @@ class FrmMain final : public QMainWindow, public FormControls {
   QLabel* time_panel_ = nullptr;
   QTimer* timer1_ = nullptr;
   QTimer* clock_ = nullptr;
+  QList<QWidget*> tab_surface_;  // the tab control, its tab strip, page stack and pages
   QTimer* close_wait_ = nullptr;  // a close asked for during a module operation
   int current_tab_ = 0;
   int previous_tab_ = 0;

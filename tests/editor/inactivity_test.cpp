@@ -1,0 +1,169 @@
+// The inactivity close, tick by tick: the count-down window in the last minute, the restart
+// by mouse movement over the tab control alone, the end at zero, and no end while a module
+// operation runs. Every tick is a call of the timer's handler; no clock is involved.
+#include "dialogs/inactivity.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "dialogs/frm_timeout.h"
+#include "editor/inactivity_close.h"
+#include "editor_fixture.h"
+#include "link/modisp.h"
+
+namespace {
+
+using kvtest::ProgramEnded;
+
+class Inactivity : public kvtest::EditorWindowTest {
+ protected:
+  // The state at the end of the start-up.
+  void start(int32_t limit) {
+    kv::Inactivity& idle = kv::inactivity();
+    idle.idle_limit = limit;
+    idle.timeout_shown = false;
+    idle.idle_left = limit;
+  }
+  static void ticks(int n) {
+    for (int k = 0; k < n; ++k) kv::Timer1_Timer();
+  }
+  static QString title() {
+    return kv::frmTimeout_loaded() ? kv::frmTimeout().windowTitle() : QString();
+  }
+  static QString closing_in(int seconds) {
+    return QStringLiteral("KV-Programmer.exe will be closed in %1 seconds!").arg(seconds);
+  }
+  static void move_over(QWidget* widget, QPoint at) {
+    QTest::mouseMove(widget, at);
+    QApplication::processEvents();
+  }
+  static void move_over(QWidget* widget) { move_over(widget, widget->rect().center()); }
+};
+
+TEST_F(Inactivity, LimitZeroNeverCounts) {
+  start(0);
+  ticks(500);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+  EXPECT_TRUE(ends_.empty());
+}
+
+TEST_F(Inactivity, WindowInTheLastMinuteAndEndAtZero) {
+  start(120);
+  ticks(60);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+  ticks(1);  // the 61st tick
+  ASSERT_TRUE(kv::frmTimeout_loaded());
+  EXPECT_TRUE(kv::frmTimeout().isVisible());
+  EXPECT_EQ(title(), closing_in(59));
+  ticks(58);
+  EXPECT_EQ(title(), closing_in(1));
+  EXPECT_TRUE(ends_.empty());
+  EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);  // the 120th tick
+  EXPECT_EQ(ends_, std::vector<int>{0});
+}
+
+TEST_F(Inactivity, MouseOverTheTabControlRestartsTheTime) {
+  start(120);
+  QTabWidget* tabs = kv::frmMain().SSTab1();
+  ticks(100);
+  // Over the tab strip.
+  move_over(tabs->tabBar(), tabs->tabBar()->tabRect(1).center());
+  EXPECT_EQ(kv::inactivity().idle_left, 120);
+  // The window stays with its last title, which no longer changes.
+  ASSERT_TRUE(kv::frmTimeout_loaded());
+  ticks(1);
+  EXPECT_EQ(title(), closing_in(20));
+  EXPECT_FALSE(kv::inactivity().timeout_shown);
+  ticks(59);
+  EXPECT_EQ(title(), closing_in(20));
+  // Below 60 seconds again it is brought up and counts.
+  ticks(1);
+  EXPECT_EQ(title(), closing_in(59));
+
+  // Over the bare surface of a page.
+  tabs->setCurrentIndex(0);
+  QWidget* page = tabs->currentWidget();
+  QPoint bare;
+  for (int y = page->height() - 2; y > 0 && bare.isNull(); y -= 3)
+    for (int x = page->width() - 2; x > 0; x -= 3)
+      if (page->childAt(x, y) == nullptr) {
+        bare = QPoint(x, y);
+        break;
+      }
+  ASSERT_FALSE(bare.isNull());
+  move_over(page, bare);
+  EXPECT_EQ(kv::inactivity().idle_left, 120);
+}
+
+TEST_F(Inactivity, OtherActivityDoesNotRestartTheTime) {
+  start(120);
+  kv::frmMain().SSTab1()->setCurrentIndex(0);
+  ticks(30);
+  // Over controls on a page, which report their own mouse events: a text box and a frame.
+  move_over(widget("Txte1"));
+  auto* frame = kv::control<QGroupBox>("Frame19", 0);
+  ASSERT_NE(frame, nullptr);
+  move_over(frame, QPoint(2, frame->height() - 2));
+  // Keys, and the mouse over the status bar.
+  focus(edit("Txte1"));
+  QTest::keyClick(edit("Txte1"), Qt::Key_A);
+  move_over(kv::frmMain().sbStatusBar());
+  EXPECT_EQ(kv::inactivity().idle_left, 90);
+}
+
+TEST_F(Inactivity, TheWindowsButtonRestartsAndItsCloseBoxDoesNot) {
+  start(120);
+  ticks(70);
+  ASSERT_TRUE(kv::frmTimeout_loaded());
+  kv::frmTimeout().Command1->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+  EXPECT_EQ(kv::inactivity().idle_left, 120);
+  ticks(1);
+  EXPECT_FALSE(kv::inactivity().timeout_shown);
+
+  // Closed by its close box: the count goes on without the window and ends at zero.
+  ticks(60);
+  ASSERT_TRUE(kv::frmTimeout_loaded());
+  kv::frmTimeout().close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+  ticks(58);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+  EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);
+}
+
+TEST_F(Inactivity, NoEndWhileAModuleOperationRuns) {
+  start(120);
+  ticks(119);
+  {
+    const kv::ModuleBusy operation;
+    ticks(30);  // the count has reached zero; the operation goes on
+    EXPECT_TRUE(ends_.empty());
+    EXPECT_EQ(kv::inactivity().idle_left, 0);
+    EXPECT_EQ(title(), closing_in(0));
+  }
+  EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);  // the first tick after it
+  EXPECT_EQ(ends_, std::vector<int>{0});
+}
+
+TEST_F(Inactivity, MovementDuringAHeldEndRestartsTheTime) {
+  start(120);
+  ticks(119);
+  const kv::ModuleBusy operation;
+  ticks(5);
+  EXPECT_TRUE(ends_.empty());
+  move_over(kv::frmMain().SSTab1()->tabBar());
+  ticks(5);
+  EXPECT_EQ(kv::inactivity().idle_left, 115);
+  EXPECT_TRUE(ends_.empty());
+}
+
+}  // namespace
