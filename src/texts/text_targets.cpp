@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "dialogs/frm_values.h"
+#include "editor/frm_direkt_sms.h"
 #include "editor/main_window.h"
 #include "forms/win1252.h"
 #include "forms/window_registry.h"
@@ -58,6 +59,17 @@ bool set_caption_of(QObject* object, const QString& text) {
   return false;
 }
 
+// The windows of the layers below the texts are known here; those above register
+// themselves.
+NamedWindow named_window(const char* name) {
+  static const bool lower_windows_known = [] {
+    register_window("frmDirektSMS", &frmDirektSMS);
+    return true;
+  }();
+  (void)lower_windows_known;
+  return window_by_name(name);
+}
+
 QWidget* widget_of(const FormControls& controls, const char* name, int index) {
   return controls.control<QWidget>(name, index);
 }
@@ -101,7 +113,7 @@ void select_tab(int tab, const QString& text) {
 }
 
 void form_caption(const char* window, const char* name, int index, const QString& text) {
-  const NamedWindow w = window_by_name(window);
+  const NamedWindow w = named_window(window);
   if (w.window == nullptr) {
     missed(window, QString());
     return;
@@ -115,7 +127,7 @@ void form_caption(const char* window, const char* name, int index, const QString
 }
 
 void form_tooltip(const char* window, const char* name, int index, const QString& text) {
-  const NamedWindow w = window_by_name(window);
+  const NamedWindow w = named_window(window);
   if (w.window == nullptr) {
     missed(window, QString());
     return;
@@ -127,7 +139,7 @@ void form_tooltip(const char* window, const char* name, int index, const QString
 }
 
 QString form_tooltip_of(const char* window, const char* name, int index) {
-  const NamedWindow w = window_by_name(window);
+  const NamedWindow w = named_window(window);
   if (w.window == nullptr) {
     missed(window, QString());
     return {};
@@ -138,7 +150,7 @@ QString form_tooltip_of(const char* window, const char* name, int index) {
 }
 
 void form_hide(const char* window) {
-  const NamedWindow w = window_by_name(window);
+  const NamedWindow w = named_window(window);
   if (w.window != nullptr)
     w.window->hide();
   else
