@@ -82,7 +82,7 @@ class FrmMain final : public QMainWindow, public FormControls {
   QLabel* time_panel_ = nullptr;
   QTimer* timer1_ = nullptr;
   QTimer* clock_ = nullptr;
-  QList<QWidget*> tab_surface_;  // the tab control, its tab strip, page stack and pages
+  QList<QWidget*> tab_surface_;   // the tab control, its tab strip, page stack and pages
   QTimer* close_wait_ = nullptr;  // a close asked for during a module operation
   int current_tab_ = 0;
   int previous_tab_ = 0;
