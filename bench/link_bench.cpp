@@ -1,35 +1,53 @@
 // How close the programmer link comes to the line's own limit.
 //
 // Through the virtual programmer box paced at 38400 baud (an ATmega644 behind it), each of
-// a whole EEPROM read (2 KB), a whole EEPROM write and a 32 KB flash programming runs twice:
-// once by the program's own link code, once by a minimal client of this benchmark that sends
-// exactly the same bytes with the same prescribed waits and nothing else. For each run it
-// prints the wall time, the CPU time, and the line-time floor: the bytes on the line (both
-// ways) at 3,840 bytes a second plus the waits the link itself prescribes.
+// a whole EEPROM read (2 KB), a whole EEPROM write and a 32 KB flash programming runs on two
+// sides: the program's own link code, with its real main window (offscreen unless a display
+// is asked for) and its sounds switched on as a user has them, and a minimal client of this
+// benchmark that sends exactly the same bytes with the same prescribed waits and nothing
+// else. The two sides take turns (program, client, program, client, ...), so a change of the
+// machine's load meanwhile falls on both; the table shows the medians and the spread. For
+// each run it prints the wall time, the CPU time, and the line-time floor: the bytes on the
+// line (both ways) at 3,840 bytes a second plus the waits the link itself prescribes.
 //
-// Usage: link_bench    (bin/kvbox must lie beside it, or KV_BINARY_DIR name the build)
+// Usage: link_bench [--quick] [--runs N]    (N >= 3 runs of each side, default 3; bin/kvbox
+// must lie beside it, or KV_BINARY_DIR name the build)
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QStyleFactory>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dialogs/scripted_answers.h"
+#include "editor/main_window.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
 #include "link/modisp.h"
+#include "platform/folders.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
+#include "platform/window_port.h"
+#include "startup/main_window_port.h"
 #include "support/box_launcher.h"
 
 namespace {
@@ -172,13 +190,19 @@ void minimal_flash_write(MinimalClient& c, const std::vector<uint8_t>& rom, int 
     }
     if ((i + 1) % kPageWords != 0 && i != last) continue;
     c.instruction(kv::isp::kWritePage, hi(i), lo(i), 0);
-    if (l == 0xFF) {
+    // The page's last byte that is not 0xFF shows when the page is done.
+    int probe = -1;
+    for (int b = 2 * i + 1; b >= 2 * (i - i % kPageWords) && probe < 0; --b)
+      if (b < romlen && rom[static_cast<size_t>(b)] != 0xFF) probe = b;
+    if (probe < 0) {
       MinimalClient::pause_ms(20);
       continue;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(2000);
+    const uint8_t read = probe % 2 == 0 ? kv::isp::kReadFlashLow : kv::isp::kReadFlashHigh;
     MinimalClient::pause_ms(1);
-    while (c.instruction(kv::isp::kReadFlashLow, hi(i), lo(i), 0xFF) != l &&
+    while (c.instruction(read, hi(probe / 2), lo(probe / 2), 0xFF) !=
+               rom[static_cast<size_t>(probe)] &&
            Clock::now() <= deadline) {
     }
     MinimalClient::pause_ms(20);
@@ -204,6 +228,40 @@ Run measure(const std::function<void()>& work, const std::function<long()>& byte
   return run;
 }
 
+// The runs of one side of one operation.
+struct Runs {
+  std::vector<Run> runs;
+
+  double median(double Run::*field) const {
+    std::vector<double> values;
+    for (const Run& r : runs) values.push_back(r.*field);
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  }
+  double least(double Run::*field) const {
+    double v = runs.front().*field;
+    for (const Run& r : runs) v = std::min(v, r.*field);
+    return v;
+  }
+  double most(double Run::*field) const {
+    double v = runs.front().*field;
+    for (const Run& r : runs) v = std::max(v, r.*field);
+    return v;
+  }
+};
+
+// The machine's load as the system reports it, with the number of processors.
+std::string machine_load() {
+  std::ifstream file("/proc/loadavg");
+  double one = 0, five = 0, fifteen = 0;
+  char text[160];
+  if (!(file >> one >> five >> fifteen)) return "unknown";
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f (1, 5, 15 minutes) on %u processors", one, five,
+                fifteen, std::thread::hardware_concurrency());
+  return text;
+}
+
 std::vector<uint8_t> pattern(size_t n, uint32_t seed, int ff_percent) {
   std::vector<uint8_t> bytes(n);
   uint32_t x = seed;
@@ -219,12 +277,50 @@ std::vector<uint8_t> pattern(size_t n, uint32_t seed, int ff_percent) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir settings_dir;
-  kv::set_settings_file(settings_dir.filePath(QStringLiteral("settings.ini")).toStdString());
-
   // --quick: a 1 KB EEPROM (ATmega32) and 4 KB of code, for a first look.
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  bool quick = false;
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--runs" && i + 1 < argc && std::atoi(argv[i + 1]) >= 3) {
+      runs = std::atoi(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: link_bench [--quick] [--runs N]   (N >= 3)\n");
+      return 2;
+    }
+  }
+  const std::string load_at_start = machine_load();
+  std::printf("Machine load at start: %s\n", load_at_start.c_str());
+  std::fflush(stdout);
+
+  // The program as a user runs it: its main window (on the offscreen platform unless a
+  // platform is asked for), its style and font, its sound cues in the working folder and
+  // the sounds switched on.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("KV-Programmer"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QFont font = QApplication::font();
+  font.setPointSize(8);
+  QApplication::setFont(font);
+  QTemporaryDir work_dir;
+  kv::set_settings_file(work_dir.filePath(QStringLiteral("settings.ini")).toStdString());
+  const QDir bin = QFileInfo(QString::fromStdString(kvtest::BoxLauncher::program())).dir();
+  for (const QString& sound : bin.entryList({QStringLiteral("*.wav")}, QDir::Files))
+    QFile::copy(bin.filePath(sound), work_dir.filePath(sound));
+  kv::set_working_folder(work_dir.path().toStdString());
+  kv::set_program_folder(bin.path().toStdString());
+  kv::settings_values().speaker = 1;
+  // A window that opens is a failed run: it is closed at once and counted, not waited for.
+  kv::scripted_answers().only_scripted = true;
+  kv::FrmMain& main_window = kv::frmMain();
+  kv::attach_window(&kv::main_window_port());
+  main_window.SSTab1()->setCurrentIndex(3);
+  main_window.show();
+  QApplication::processEvents();
+
   const auto eeprom_old = pattern(2048, 11, 5);
   const auto eeprom_new = pattern(2048, 12, 5);
   const int romlen = (quick ? 4 : 32) * 1024;
@@ -253,14 +349,6 @@ int main(int argc, char* argv[]) {
     flash_waits += rom[2 * static_cast<size_t>(i)] == 0xFF ? 20 : 21;
 
   const auto program_bytes = [&] { return port.sent + port.received; };
-  struct Row {
-    std::string name;
-    Run program, minimal;
-  };
-  const std::string eeprom_kb = std::to_string((last + 1) / 1024) + " KB";
-  const std::string flash_kb = std::to_string(romlen / 1024) + " KB";
-  std::vector<Row> rows;
-
   const auto with_minimal = [&](const std::function<void(MinimalClient&)>& work, double waits) {
     port.close();
     MinimalClient client(box.pty());
@@ -274,50 +362,88 @@ int main(int argc, char* argv[]) {
     return run;
   };
 
-  std::fprintf(stderr, "EEPROM read ...\n");
-  Row read{"EEPROM read " + eeprom_kb, {}, {}};
-  read.program = measure([] { kv::EEPread(); }, program_bytes, 0);
-  read.minimal = with_minimal([&](MinimalClient& c) { minimal_eeprom_read(c, last); }, 0);
-  rows.push_back(read);
+  struct Operation {
+    std::string name;
+    std::function<void()> prepare;  // before each run of the program, not measured
+    std::function<void()> program;
+    std::function<void(MinimalClient&)> minimal;
+    double waits_ms;
+    Runs program_runs, minimal_runs;
+  };
+  const std::string eeprom_kb = std::to_string((last + 1) / 1024) + " KB";
+  const std::string flash_kb = std::to_string(romlen / 1024) + " KB";
+  std::vector<Operation> operations;
+  operations.push_back({"EEPROM read " + eeprom_kb,
+                        [] {},
+                        [] { kv::EEPread(); },
+                        [&](MinimalClient& c) { minimal_eeprom_read(c, last); },
+                        0,
+                        {},
+                        {}});
+  operations.push_back({"EEPROM write " + eeprom_kb,
+                        [&] { std::copy(eeprom_new.begin(), eeprom_new.end(), mb.eep.begin()); },
+                        [] { kv::EEPwrite(); },
+                        [&](MinimalClient& c) { minimal_eeprom_write(c, eeprom_new, last); },
+                        write_waits,
+                        {},
+                        {}});
+  operations.push_back({"Flash programming " + flash_kb,
+                        [&] {
+                          mb.rom = rom;
+                          mb.romlen = romlen;
+                        },
+                        [] { kv::romwrite(); },
+                        [&](MinimalClient& c) { minimal_flash_write(c, rom, romlen); },
+                        flash_waits,
+                        {},
+                        {}});
 
-  std::fprintf(stderr, "EEPROM write ...\n");
-  Row write{"EEPROM write " + eeprom_kb, {}, {}};
-  std::copy(eeprom_new.begin(), eeprom_new.end(), mb.eep.begin());
-  write.program = measure([] { kv::EEPwrite(); }, program_bytes, write_waits);
-  write.minimal = with_minimal([&](MinimalClient& c) { minimal_eeprom_write(c, eeprom_new, last); },
-                               write_waits);
-  rows.push_back(write);
-
-  std::fprintf(stderr, "flash programming ...\n");
-  Row flash{"Flash programming " + flash_kb, {}, {}};
-  mb.rom = rom;
-  mb.romlen = romlen;
-  flash.program = measure([] { kv::romwrite(); }, program_bytes, flash_waits);
-  flash.minimal =
-      with_minimal([&](MinimalClient& c) { minimal_flash_write(c, rom, romlen); }, flash_waits);
-  rows.push_back(flash);
+  for (Operation& op : operations) {
+    for (int r = 1; r <= runs; ++r) {
+      std::fprintf(stderr, "%s, run %d of %d: program\n", op.name.c_str(), r, runs);
+      op.prepare();
+      op.program_runs.runs.push_back(measure(op.program, program_bytes, op.waits_ms));
+      std::fprintf(stderr, "%s, run %d of %d: minimal client\n", op.name.c_str(), r, runs);
+      op.minimal_runs.runs.push_back(with_minimal(op.minimal, op.waits_ms));
+    }
+  }
 
   port.close();
   kv::set_mscomm(nullptr);
   box.stop();
+  kv::attach_window(nullptr);
+  kv::unload_frmMain();
 
+  std::printf(
+      "\nMedians of %d alternated runs of each side; the spread (least to most) in brackets.\n\n",
+      runs);
   std::printf(
       "| operation | program s | minimal client s | floor s | program/minimal | "
       "minimal/floor | program CPU s (of wall) | minimal CPU s |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   bool goals = true;
-  for (const auto& r : rows) {
-    const double pm = r.program.wall / r.minimal.wall;
-    const double mf = r.minimal.wall / r.minimal.floor;
-    const double cpu_share = r.program.cpu / r.program.wall;
+  for (const Operation& op : operations) {
+    const Runs& p = op.program_runs;
+    const Runs& m = op.minimal_runs;
+    const double pm = p.median(&Run::wall) / m.median(&Run::wall);
+    const double mf = m.median(&Run::wall) / m.median(&Run::floor);
+    const double cpu_share = p.median(&Run::cpu) / p.median(&Run::wall);
     goals = goals && pm <= 1.05 && mf <= 1.10 && cpu_share < 0.1;
-    std::printf("| %s | %.2f | %.2f | %.2f | %.3f | %.3f | %.2f (%.1f%%) | %.2f |\n",
-                r.name.c_str(), r.program.wall, r.minimal.wall, r.minimal.floor, pm, mf,
-                r.program.cpu, 100.0 * cpu_share, r.minimal.cpu);
+    std::printf(
+        "| %s | %.2f (%.2f–%.2f) | %.2f (%.2f–%.2f) | %.2f | %.3f | %.3f | %.2f (%.1f%%) | "
+        "%.2f |\n",
+        op.name.c_str(), p.median(&Run::wall), p.least(&Run::wall), p.most(&Run::wall),
+        m.median(&Run::wall), m.least(&Run::wall), m.most(&Run::wall), m.median(&Run::floor), pm,
+        mf, p.median(&Run::cpu), 100.0 * cpu_share, m.median(&Run::cpu));
   }
   std::printf(
       "\nGoals (program within 1.05 of the minimal client, minimal client within 1.10 of "
       "the floor, CPU under a tenth of the wall time): %s\n",
       goals ? "met" : "NOT met");
+  if (kv::scripted_answers().unanswered > 0)
+    std::printf("%d message window(s) opened during the runs: a run failed\n",
+                kv::scripted_answers().unanswered);
+  std::printf("Machine load at start: %s; at the end: %s\n", load_at_start.c_str(),
+              machine_load().c_str());
   return 0;
 }

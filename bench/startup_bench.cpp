@@ -6,7 +6,19 @@
 // The floor of each is the bytes on the line (both directions, 3,840 bytes/s) plus the
 // pauses the search prescribes: 20 ms after the identification and 100 ms of the
 // leave-programming command for each port that opens, and for a silent port the 100 ms
-// identification wait and the 200 ms wait for the processor probe's echo.
+// identification wait and the 200 ms wait for the processor probe's echo. The start without
+// a box ends through the main window's unload, whose leave-programming step waits its 100 ms
+// even with no port open; that wait belongs to its floor too.
+// For the start with a module, a minimal client then replays the same exchange through the
+// same box: the bytes the program wrote, straight to the line, the identification's 20 ms
+// and the leave-programming command's 100 ms, and every answer character read as it comes.
+// What lies between the floor and the minimal client is the box and the machine's
+// scheduling; what lies between the minimal client and the program is the program's own.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -15,6 +27,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "dialogs/frm_splash.h"
 #include "dialogs/scripted_answers.h"
@@ -41,6 +56,12 @@ constexpr double kLineBytesPerSecond = 3840.0;
 
 struct Ended {};
 
+// One write of the program and the number of characters it took in before its next one.
+struct Exchange {
+  std::string sent;
+  long received = 0;
+};
+
 class CountingPort final : public kv::SerialPort {
  public:
   explicit CountingPort(std::unique_ptr<kv::SerialPort> port) : port_(std::move(port)) {}
@@ -50,6 +71,7 @@ class CountingPort final : public kv::SerialPort {
   void close() override { port_->close(); }
   void write(const std::string& bytes) override {
     sent += static_cast<long>(bytes.size());
+    if (recording) exchanges.push_back({bytes, 0});
     port_->write(bytes);
   }
   int in_buffer_count() override { return port_->in_buffer_count(); }
@@ -59,11 +81,14 @@ class CountingPort final : public kv::SerialPort {
   bool read_char(char& c) override {
     const bool got = port_->read_char(c);
     if (got) ++received;
+    if (got && recording && !exchanges.empty()) ++exchanges.back().received;
     return got;
   }
   bool wait_for_input(int ms) override { return port_->wait_for_input(ms); }
   void flush(int ms) override { port_->flush(ms); }
   long sent = 0, received = 0;
+  bool recording = false;
+  std::vector<Exchange> exchanges;
 
  private:
   std::unique_ptr<kv::SerialPort> port_;
@@ -106,6 +131,44 @@ Result run_start(CountingPort& port, double waits_ms, bool from_shown) {
   return r;
 }
 
+// The recorded exchange by a minimal client on the raw line; its wall time in seconds, or
+// a negative value when the line does not open or an answer does not come.
+double replay(const std::string& device, const std::vector<Exchange>& exchanges) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::cfsetspeed(&tio, B38400);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  ::tcflush(fd, TCIOFLUSH);
+  bool complete = true;
+  const auto t0 = Clock::now();
+  for (const Exchange& e : exchanges) {
+    if (::write(fd, e.sent.data(), e.sent.size()) != static_cast<ssize_t>(e.sent.size())) {
+      complete = false;
+      break;
+    }
+    if (e.sent == "ww") std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (e.sent == "qqqqq") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (long got = 0; got < e.received;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) {
+        complete = false;
+        break;
+      }
+      char buffer[64];
+      const ssize_t n =
+          ::read(fd, buffer, static_cast<size_t>(std::min<long>(64, e.received - got)));
+      if (n > 0) got += n;
+    }
+    if (!complete) break;
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  ::close(fd);
+  return complete ? wall : -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -124,6 +187,7 @@ int main(int argc, char* argv[]) {
   kv::set_mscomm(&port);
 
   Result no_box{}, search{}, module{};
+  double minimal = 0;
   {
     kvtest::BoxLauncher a({.cpu = 32, .com = 1, .pace = true, .args = {"--silent"}});
     kvtest::BoxLauncher b(
@@ -133,7 +197,7 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     for (int i = 0; i < rounds; ++i) {
-      const Result r = run_start(port, 2 * (20 + 100 + 100 + 200), false);
+      const Result r = run_start(port, 2 * (20 + 100 + 100 + 200) + 100, false);
       no_box.wall += r.wall / rounds;
       no_box.floor += r.floor / rounds;
     }
@@ -166,9 +230,22 @@ int main(int argc, char* argv[]) {
     }
     run_start(port, 0, true);  // the first start writes the backup
     for (int i = 0; i < rounds; ++i) {
+      port.exchanges.clear();
+      port.recording = true;
       const Result r = run_start(port, 20 + 100, true);
+      port.recording = false;
       module.wall += r.wall / rounds;
       module.floor += r.floor / rounds;
+    }
+    port.close();
+    const std::string device = kv::GetSetting("Ports", "COM1");
+    for (int i = 0; i < rounds; ++i) {
+      const double wall = replay(device, port.exchanges);
+      if (wall < 0) {
+        std::fprintf(stderr, "the minimal client's exchange with the box failed\n");
+        return 1;
+      }
+      minimal += wall / rounds;
     }
   }
   std::printf("| start | program s | floor s | program/floor |\n|---|---|---|---|\n");
@@ -178,6 +255,10 @@ int main(int argc, char* argv[]) {
               search.floor, search.wall / search.floor);
   std::printf("| module found, window shown to values read | %.3f | %.3f | %.3f |\n", module.wall,
               module.floor, module.wall / module.floor);
+  std::printf(
+      "\nthe same exchange by a minimal client: %.3f s (program/minimal %.3f, "
+      "minimal/floor %.3f)\n",
+      minimal, module.wall / minimal, minimal / module.floor);
   kv::unload_all_forms();
   kv::set_mscomm(nullptr);
   return 0;

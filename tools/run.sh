@@ -4,13 +4,27 @@
 # 15123, and the maker's code file of that version beside the program. The demo keeps its
 # own settings in demo/config, so the user's settings stay untouched; the module's
 # memories persist in demo/flash.bin and demo/eeprom.bin between runs.
+#
+# However the program ends (its window closed, Ctrl+C, a crash), the box is ended too and
+# the script exits with the program's own status.
+#
+# Environment: KV_JOBS limits the parallel build jobs (default: all processors);
+# KV_RUN_BUILD names the build folder (default build-run); KV_DEMO_DIR the demo folder
+# (default demo). For tests: KV_RUN_BIN names a folder of tools already built (kvbox,
+# kvfixture, the sound cues) and skips the build; KV_RUN_PROGRAM names the program to start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${KV_RUN_BUILD:-build-run}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-bin=$PWD/$build/bin
-demo=${KV_DEMO_DIR:-$PWD/demo}
+bash tools/setup.sh
+if [ -n "${KV_RUN_BIN:-}" ]; then
+  bin=$(realpath "$KV_RUN_BIN")
+else
+  build=${KV_RUN_BUILD:-build-run}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "${KV_JOBS:-$(nproc)}"
+  bin=$PWD/$build/bin
+fi
+program=${KV_RUN_PROGRAM:-$bin/kv-programmer}
+demo=$(realpath -m "${KV_DEMO_DIR:-$PWD/demo}")
 version=v1-02j-27
 module=(--cpu atmega644 --version "$version" --serial 15123)
 mkdir -p "$demo/config/KV-Programmer"
@@ -19,19 +33,38 @@ cp "$bin"/*.wav "$demo"/
 [ -f "$demo/flash.bin" ] || "$bin/kvfixture" "${module[@]}" flash "$demo/flash.bin"
 [ -f "$demo/eeprom.bin" ] || "$bin/kvfixture" "${module[@]}" --end-marker map eeprom "$demo/eeprom.bin"
 
-line=$demo/kvbox-line
-"$bin/kvbox" --cpu 644 --flash "$demo/flash.bin" --eeprom "$demo/eeprom.bin" \
-  --log "$demo/kvbox.log" --pty-link "$line" --pace >/dev/null &
-box=$!
+box=
 prog=
+# Runs on every way out: ends the program if it still runs, then the box (which saves the
+# module's memories), and keeps the status the script was leaving with.
 stop() {
-  [ -n "$prog" ] && kill "$prog" 2>/dev/null
-  kill "$box" 2>/dev/null
-  wait "$box" 2>/dev/null || true
+  local status=$?
+  trap - EXIT INT TERM HUP
+  if [ -n "$prog" ]; then
+    kill -TERM "$prog" 2>/dev/null || true
+    wait "$prog" 2>/dev/null || true
+  fi
+  if [ -n "$box" ]; then
+    kill -TERM "$box" 2>/dev/null || true
+    wait "$box" 2>/dev/null || true
+  fi
+  exit "$status"
 }
 trap stop EXIT
-trap 'exit 130' INT TERM
-for _ in $(seq 50); do [ -e "$line" ] && break; sleep 0.1; done
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+line=$demo/kvbox-line
+coproc BOX { exec "$bin/kvbox" --cpu 644 --flash "$demo/flash.bin" --eeprom "$demo/eeprom.bin" \
+  --log "$demo/kvbox.log" --pty-link "$line" --pace; }
+box=$BOX_PID
+# The box names its line once the line and its link are there; a box that cannot start
+# (another one holds the demo's memories) says why and ends.
+if ! IFS= read -r -t 30 pty <&"${BOX[0]}" || [ -z "$pty" ]; then
+  echo "run.sh: the virtual programmer box did not start" >&2
+  exit 1
+fi
 # Point COM1 at the box; keep whatever else the demo's settings hold.
 python3 - "$demo/config/KV-Programmer/KV-Programmer.ini" "$line" <<'PY'
 import configparser, sys
@@ -47,6 +80,9 @@ with open(path, "w") as f:
     config.write(f, space_around_delimiters=False)
 PY
 cd "$demo"
-XDG_CONFIG_HOME="$demo/config" "$bin/kv-programmer" "$@" &
+XDG_CONFIG_HOME="$demo/config" "$program" "$@" &
 prog=$!
-wait "$prog"
+status=0
+wait "$prog" || status=$?
+prog=
+exit "$status"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the program and every test with warnings as errors under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs all tests. Usage: tools/test.sh [ctest arguments]
+# Installs what is missing, builds the program and every test with warnings as errors under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs all tests.
+# Usage: tools/test.sh [ctest arguments]. KV_JOBS limits the parallel build jobs and tests
+# (default: all processors); ctest arguments such as -j 24 or -L box come after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh
 bash tools/check-layers.sh
 # Every source file as .clang-format lays it out (clang-format-14, as CI installs it).
 find src tests tools bench -name '*.cpp' -o -name '*.h' |
   xargs "${CLANG_FORMAT:-clang-format-14}" --dry-run -Werror
 build=${KV_TEST_BUILD:-build-test}
-jobs=$(nproc)
+jobs=${KV_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_WERROR=ON -DKV_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include "editor/inactivity_close.h"
 #include "editor/main_window.h"
 #include "editor/phone_list.h"
+#include "editor/sim_pin.h"
 
 namespace kv {
 namespace {
@@ -50,6 +52,25 @@ class FocusLossWatcher final : public QObject {
   QHash<QObject*, std::function<void()>> handlers_;
 };
 
+// Enter in a text box runs its handler; the key itself goes on to the box.
+class EnterKeyWatcher final : public QObject {
+ public:
+  EnterKeyWatcher(QObject* parent, std::function<void()> handler)
+      : QObject(parent), handler_(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) handler_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> handler_;
+};
+
 }  // namespace
 
 void install_editor_behaviour(FrmMain& window) {
@@ -74,6 +95,16 @@ void install_editor_behaviour(FrmMain& window) {
   for (const QString& name : exclusion_boxes())
     if (auto* box = window.control<QCheckBox>(name))
       QObject::connect(box, &QCheckBox::toggled, &window, [name] { exclusion_Click(name); });
+
+  // The SIM PIN handler may ask a question and then change the PIN through the module:
+  // it runs after the focus change or the key has been handled.
+  if (auto* spi = window.control<QLineEdit>(QStringLiteral("TxTspi"))) {
+    watcher->watch(spi, [&window] { QTimer::singleShot(0, &window, [] { TxTspi_LostFocus(); }); });
+    spi->installEventFilter(new EnterKeyWatcher(
+        spi, [&window] { QTimer::singleShot(0, &window, [] { TxTspi_KeyPress(13); }); }));
+  }
+  if (auto* upi = window.control<QLineEdit>(QStringLiteral("TxTupi")))
+    watcher->watch(upi, [] { TxTupi_LostFocus(); });
 
   if (auto* up = window.control<QCheckBox>(QStringLiteral("CBup")))
     QObject::connect(up, &QCheckBox::toggled, &window, [] { CBup_Click(); });

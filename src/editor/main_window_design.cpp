@@ -283,6 +283,22 @@ void below_grid(std::vector<ControlDef>& d) {
   }
 }
 
+// Column captions: a bold label at top 600 with its column's left, up to the next column
+// (the last up to last_right); the caption of centred_label is centred over its column.
+template <size_t N>
+void column_captions(std::vector<ControlDef>& d, const char* array, const std::string& f,
+                     const std::array<GridColumn, N>& columns, int last_right,
+                     int centred_label = -1) {
+  for (size_t c = 0; c < N; ++c) {
+    const GridColumn& col = columns[c];
+    const int right = c + 1 < N ? columns[c + 1].left - 15 : last_right;
+    const bool centred = col.caption_label == centred_label;
+    d.push_back(label(array, col.caption_label, f, col.left, 600,
+                      centred ? col.width : right - col.left, 285, col.caption, col.caption_tooltip,
+                      kBold | (centred ? kCentred : kPlain)));
+  }
+}
+
 void tab0(std::vector<ControlDef>& d) {
   const std::string f = frame19(0);
   d.push_back(frame(0, kTab0, 240, 480, 9855, 5655));
@@ -291,15 +307,7 @@ void tab0(std::vector<ControlDef>& d) {
                     "aus wenn 1",
                     kBold | kCentred));
   d.push_back(label("Label17", 7, f, 1200, 600, 1215, 285, "Namen", kNamesTooltip, kBold));
-  // Column captions: a label at top 600 with its column's left, up to the next column.
-  for (size_t c = 0; c < kBinaryColumns.size(); ++c) {
-    const GridColumn& col = kBinaryColumns[c];
-    const int right = c + 1 < kBinaryColumns.size() ? kBinaryColumns[c + 1].left - 15 : 9480;
-    const bool centred = col.caption_label == 21;
-    d.push_back(label("Label17", col.caption_label, f, col.left, 600,
-                      centred ? col.width : right - col.left, 285, col.caption, col.caption_tooltip,
-                      kBold | (centred ? kCentred : kPlain)));
-  }
+  column_captions(d, "Label17", f, kBinaryColumns, 9480, 21);
   d.push_back(label("Label17", 22, f, 9480, 600, 360, 285, ".ds", "Funktion \"Direkt-SMS\"",
                     kBold | kCentred));
   for (size_t r = 0; r < kBinaryRows.size(); ++r) {
@@ -439,12 +447,7 @@ void tab1(std::vector<ControlDef>& d) {
                     "aus wenn Grenzwert unter- oder überschritten",
                     kBold | kCentred));
   d.push_back(label("Label18", 1, f, 2400, 600, 1020, 285, "Namen", kNamesTooltip, kBold));
-  for (size_t c = 0; c < kAnalogColumns.size(); ++c) {
-    const GridColumn& col = kAnalogColumns[c];
-    const int right = c + 1 < kAnalogColumns.size() ? kAnalogColumns[c + 1].left - 15 : 7425;
-    d.push_back(label("Label18", col.caption_label, f, col.left, 600, right - col.left, 285,
-                      col.caption, col.caption_tooltip, kBold));
-  }
+  column_captions(d, "Label18", f, kAnalogColumns, 7425);
   for (size_t r = 0; r < kAnalogRows.size(); ++r) {
     const AnalogRow& row = kAnalogRows[r];
     const std::string signal = row.signal;

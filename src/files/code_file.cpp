@@ -24,7 +24,7 @@ bool in_version_text(int64_t j, int64_t b) {
 Outcome romfromFi_steps() {
   auto& mb = modBuffer();
   mb.versionrom.clear();
-  const auto file = read_kvb_file(mb.filename);
+  const auto file = read_kvb_file(mb.filename, kMaxCodeFileBytes);
   if (!file) return std::nullopt;
   const int32_t length = file->length;
   mb.romlen = 0;
@@ -66,7 +66,7 @@ Outcome eepini_steps(const std::string& version) {
   mb.eeplen = 0;
   const auto name = code_file_name(version);
   if (!name) return std::nullopt;
-  const auto file = read_kvb_file(*name);
+  const auto file = read_kvb_file(*name, kMaxCodeFileBytes);
   if (!file) return std::nullopt;
   const auto last_byte = file->at(static_cast<int64_t>(file->length) - 1);
   if (!last_byte) return std::nullopt;
@@ -92,7 +92,7 @@ Outcome eepini_steps(const std::string& version) {
 Outcome CALfromFi_steps() {
   auto& mb = modBuffer();
   mb.versioncal.clear();
-  const auto file = read_kvb_file(mb.filename);
+  const auto file = read_kvb_file(mb.filename, kMaxBackupFileBytes);
   if (!file) return std::nullopt;
   mb.romcalib.assign(kRomcalibSize, 0);
   mb.romcalib_empty = false;

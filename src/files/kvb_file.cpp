@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cctype>
-#include <limits>
 
 #include "images/version.h"
 #include "platform/folders.h"
@@ -49,10 +48,10 @@ bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n) {
   return true;
 }
 
-std::optional<KvbFile> read_kvb_file(const std::string& name) {
+std::optional<KvbFile> read_kvb_file(const std::string& name, int32_t max_length) {
   if (name.empty()) return std::nullopt;
   const QFileInfo info(QString::fromStdString(in_working_folder(name)));
-  if (!info.isFile() || info.size() > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  if (!info.isFile() || info.size() > max_length) return std::nullopt;
   KvbFile file;
   file.length = static_cast<int32_t>(info.size());
   if (!readFi(name, file.bytes, file.length)) return std::nullopt;
@@ -66,6 +65,9 @@ std::optional<Trailer> find_trailer(const KvbFile& file, bool no_ff_bytes) {
     if (!high || !low) continue;
     if (*high != i / 256 || *low != i % 256) continue;
     if (no_ff_bytes && (*high == 0xFF || *low == 0xFF)) continue;
+    // FF FF at 0xFFFF names its own offset, but it is the filler of a code file longer
+    // than 64 KB + 1, never a trailer: no trailer has a byte 0xFF.
+    if (*high == 0xFF && *low == 0xFF) continue;
     const auto r_high = file.at(i - 2);
     const auto r_low = file.at(i - 1);
     if (!r_high || !r_low) return std::nullopt;

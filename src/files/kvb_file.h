@@ -39,9 +39,19 @@ bool readFi(const std::string& name, Bytes& buffer, int32_t n);
 // file cannot be written.
 bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n);
 
+// The largest file of each kind. A code file holds the code of at most the largest flash
+// (64 KB), a default EEPROM image and the trailer, all within the reach of its 16-bit
+// offsets, then filler: twice the largest flash leaves room for any filler. A backup file
+// is a code file and one byte more. The parameter-file reader also takes code files and
+// the older code files, so its largest file is a code file.
+inline constexpr int32_t kMaxCodeFileBytes = 2 * 65536;
+inline constexpr int32_t kMaxBackupFileBytes = kMaxCodeFileBytes + 1;
+inline constexpr int32_t kMaxParameterFileBytes = kMaxCodeFileBytes;
+
 // A file read whole the way every reader does it: its length L taken first (which fails
 // for a missing file), then readFi with n = L. bytes holds L + 1 elements; only 0 .. L - 1
-// belong to the file, and at() refuses every other index.
+// belong to the file, and at() refuses every other index. A file longer than max_length
+// is refused before anything of it is read: no file of its kind is that long.
 struct KvbFile {
   Bytes bytes;
   int32_t length = 0;
@@ -51,11 +61,12 @@ struct KvbFile {
     return bytes[static_cast<size_t>(index)];
   }
 };
-std::optional<KvbFile> read_kvb_file(const std::string& name);
+std::optional<KvbFile> read_kvb_file(const std::string& name, int32_t max_length);
 
 // The trailer of a code file: R (code length) at P - 2, P - 1 and P at P, P + 1, each high
 // byte first. P is the first i, searching from L - 2 down to 3, whose two bytes hold i
-// itself; with no_ff_bytes neither of the two may be 0xFF.
+// itself; with no_ff_bytes neither of the two may be 0xFF. The filler bytes FF FF at 0xFFFF
+// of a file longer than 64 KB + 1 are never taken for a trailer.
 struct Trailer {
   int32_t code_length = 0;  // R
   int32_t offset = 0;       // P

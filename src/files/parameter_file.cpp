@@ -73,7 +73,7 @@ Outcome eepfromFi_steps() {
   auto& mb = modBuffer();
   mb.versioneep.clear();
   mb.eeplen = 0;
-  const auto file = read_kvb_file(mb.filename);
+  const auto file = read_kvb_file(mb.filename, kMaxParameterFileBytes);
   if (!file) return std::nullopt;
   const int32_t last_index = file->length == kShortFileLength ? kShortImageLast : kLongImageLast;
   const auto last_byte = file->at(static_cast<int64_t>(file->length) - 1);

@@ -4,6 +4,7 @@
 
 #include "images/eeprom_map.h"
 #include "images/version.h"
+#include "platform/end_program.h"
 #include "platform/msg_strings.h"
 #include "platform/sound.h"
 #include "platform/vb.h"
@@ -56,7 +57,7 @@ void peev1_02_ini(std::string version) {
   WindowPort& w = window();
   if (Left(version, 5) == "v1-03") {
     w.show_message("NX-KV80t needs: KV-Zentrale.exe from " + msg().web_site);
-    unload_main_window();
+    unload_main_window(kExitUnsupportedGeneration);
   }
   w.set_busy_pointer(false);
   if (!version.empty())

@@ -1,6 +1,7 @@
 // Flash programming: erase the chip, then load and write the code page by page, each page
-// confirmed by reading one of its bytes back.
+// confirmed by reading its last programmed byte back.
 #include <QCoreApplication>
+#include <optional>
 
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
@@ -49,18 +50,18 @@ int32_t romwrite() {
 
   const int32_t romlen = mb.romlen;
   const int32_t page_words = processor(isp.cpu)->page_words;  // known: the image fits it
-  // The words that hold the code, bytes 0 .. romlen - 1; the byte after an odd length
-  // is not code and stays erased.
+  // The code is bytes 0 .. romlen - 1; the byte after an odd length is not code and is
+  // sent as erased.
+  const auto at = [&](int64_t index) -> uint8_t {
+    return index < romlen ? mb.rom[static_cast<size_t>(index)] : 0xFF;
+  };
   const int32_t last = (romlen - 1) / 2;
   for (int32_t i = 0; i <= last; ++i) {
     handle_window_messages();
     show_write_progress("CBut_ROMtoKV", int64_t{i} * 200 / romlen);
 
-    const auto at = [&](int32_t index) -> uint8_t {
-      return index < romlen ? mb.rom[static_cast<size_t>(index)] : 0xFF;
-    };
-    const uint8_t lo = at(2 * i);
-    const uint8_t hi = at(2 * i + 1);
+    const uint8_t lo = at(2 * int64_t{i});
+    const uint8_t hi = at(2 * int64_t{i} + 1);
     if (lo != 0xFF || hi != 0xFF) {
       IspInstruction(isp::kLoadPageLow, high_byte(i), low_byte(i), lo);
       IspInstruction(isp::kLoadPageHigh, high_byte(i), low_byte(i), hi);
@@ -69,25 +70,37 @@ int32_t romwrite() {
 
     IspInstruction(isp::kWritePage, high_byte(i), low_byte(i), 0x00);
     const int64_t deadline = tick_ms() + kPageTimeoutMs;
-    if (lo == 0xFF) {
-      // An erased byte reads 0xFF while the page is still being written: nothing to poll.
+    // While the page is being written every byte of it reads 0xFF, afterwards its
+    // programmed value. Only a byte whose value is not 0xFF can show that the page is
+    // done: the last such byte of the page is polled. A page that is 0xFF throughout
+    // shows nothing and gets the fixed pause.
+    std::optional<int64_t> probe;
+    for (int64_t b = 2 * int64_t{i} + 1; b >= 2 * int64_t{i - i % page_words}; --b) {
+      if (at(b) == 0xFF) continue;
+      probe = b;
+      break;
+    }
+    if (!probe) {
       WaitMs(20);
       continue;
     }
+    const uint8_t expected = at(*probe);
+    const auto word = static_cast<int32_t>(*probe / 2);
+    const uint8_t read = *probe % 2 == 0 ? isp::kReadFlashLow : isp::kReadFlashHigh;
     WaitMs(1);
     std::optional<uint8_t> read_back;
     bool written = false;
     do {
-      read_back = IspInstruction(isp::kReadFlashLow, high_byte(i), low_byte(i), 0xFF);
-      written = read_back == lo;
+      read_back = IspInstruction(read, high_byte(word), low_byte(word), 0xFF);
+      written = read_back == expected;
     } while (!written && tick_ms() <= deadline);
     if (written) {
       WaitMs(20);
       continue;
     }
-    window().message_box("Timeout beim Flash -Programmieren, Adresse " + hex_text(2 * int64_t{i}) +
-                         "=" + (read_back ? hex_text(*read_back) : std::string{}) + "-->" +
-                         hex_text(lo));
+    window().message_box("Timeout beim Flash -Programmieren, Adresse " + hex_text(*probe) + "=" +
+                         (read_back ? hex_text(*read_back) : std::string{}) + "-->" +
+                         hex_text(expected));
     result = 1;
     break;
   }

@@ -62,7 +62,7 @@ void note_empty_pass(int64_t start) {
                         false);
   play_wav("error.wav");
   WaitMs(modISP().fatal_wait_ms);
-  end_program(0);
+  end_program(kExitLinkTimeout);
 }
 
 bool ident_matches(const std::string& answer) {
@@ -121,6 +121,7 @@ bool probe_port() {
 
 int16_t OpenComPort() {
   ModuleBusy busy;
+  ComDeviceListScope devices;
   install_live_eeprom_reader();
   auto& isp = modISP();
   SerialPort& port = mscomm();
@@ -167,7 +168,7 @@ std::string ReadChar(int32_t timeout) {
   isp.pollcount = 0;
   if (!port.is_open()) return {};
   const int64_t start = tick_ms();
-  const int64_t deadline = start + timeout;
+  const int64_t deadline = start + timeout + isp.receive_slack_ms;
   for (;;) {
     char c = 0;
     if (port.read_char(c)) return std::string(1, c);
@@ -187,7 +188,7 @@ std::string ReadAnswer(int32_t timeout) {
   std::string text;
   if (!port.is_open()) return text;
   const int64_t start = tick_ms();
-  const int64_t deadline = start + timeout;
+  const int64_t deadline = start + timeout + isp.receive_slack_ms;
   for (;;) {
     char c = 0;
     while (port.read_char(c)) text.push_back(c);

@@ -34,6 +34,9 @@ struct ModISP {
   // How long the fatal receive time-out shows its message before the program ends.
   // Only tests shorten it.
   int32_t fatal_wait_ms = 5000;
+  // Added to every receive time-out. Only tests against the virtual box widen it: on a busy
+  // machine the box process may be held back longer than the line's own time-outs.
+  int32_t receive_slack_ms = 0;
 };
 
 ModISP& modISP();

@@ -21,11 +21,13 @@
 #endif
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/serial_devices.h"
 #include "platform/settings.h"
@@ -64,6 +66,13 @@ class QtSerialPort final : public SerialPort {
     close();
     const std::string device = com_device(comport);
     if (device.empty()) return kComErrNoSuchPort;
+#ifndef Q_OS_WIN
+    // QSerialPort takes the device's lock file (created, written through to the disk and
+    // removed again) before it finds that the device is missing; a search over fourteen
+    // COM numbers would pay that for every absent one, and on a busy disk it costs
+    // milliseconds each.
+    if (!QFileInfo::exists(QString::fromStdString(device))) return kComErrNoSuchPort;
+#endif
     port_.setPortName(QString::fromStdString(device));
     port_.setBaudRate(QSerialPort::Baud38400);
     port_.setDataBits(QSerialPort::Data8);
@@ -80,8 +89,12 @@ class QtSerialPort final : public SerialPort {
     return 0;
   }
 
-  bool is_open() const override { return port_.isOpen(); }
-  int port_number() const override { return port_number_; }
+  bool is_open() const override {
+    return port_.isOpen();
+  }
+  int port_number() const override {
+    return port_number_;
+  }
 
   void close() override {
     if (port_.isOpen()) port_.close();
@@ -191,6 +204,8 @@ class QtSerialPort final : public SerialPort {
 struct SerialValues {
   std::unique_ptr<SerialPort> own;
   SerialPort* replacement = nullptr;
+  int list_scopes = 0;
+  std::optional<std::vector<std::string>> listed;  // kept while a list scope lives
 };
 
 SerialValues& serial_values() {
@@ -233,10 +248,24 @@ std::string com_device(int comport) {
 #else
   const std::string named = read_setting(Setting::Port, comport);
   if (!named.empty()) return named;
-  const auto devices = order_serial_devices(list_serial_devices());
+  auto& values = serial_values();
+  std::optional<std::vector<std::string>> fresh;
+  auto& listed = values.list_scopes > 0 ? values.listed : fresh;
+  if (!listed) listed = order_serial_devices(list_serial_devices());
+  const auto& devices = *listed;
   if (static_cast<size_t>(comport) > devices.size()) return {};
   return devices[static_cast<size_t>(comport) - 1];
 #endif
+}
+
+ComDeviceListScope::ComDeviceListScope() {
+  ++serial_values().list_scopes;
+}
+
+ComDeviceListScope::~ComDeviceListScope() {
+  auto& values = serial_values();
+  if (values.list_scopes > 0) --values.list_scopes;
+  if (values.list_scopes == 0) values.listed.reset();
 }
 
 SerialPort& mscomm() {

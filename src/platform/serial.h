@@ -8,6 +8,7 @@
 // device that the system lists (USB adapters first, in a stable order).
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -40,6 +41,17 @@ class SerialPort {
 
 // The device path that COM n stands for on this machine, empty when there is none.
 std::string com_device(int comport);
+
+// While one lives, com_device asks the system for its serial devices once and keeps that
+// list. A port search looks up fourteen COM numbers, and each listing of the devices costs
+// tens of milliseconds.
+class ComDeviceListScope {
+ public:
+  ComDeviceListScope();
+  ~ComDeviceListScope();
+  ComDeviceListScope(const ComDeviceListScope&) = delete;
+  ComDeviceListScope& operator=(const ComDeviceListScope&) = delete;
+};
 
 // The program's one serial port (MSComm); tests may put a port of their own in place.
 SerialPort& mscomm();

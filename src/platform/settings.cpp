@@ -120,7 +120,13 @@ std::string GetSetting(const std::string& section, const std::string& key,
 
 void SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
   auto store = open_store();
-  store->setValue(key_of(section, key), QString::fromStdString(value));
+  const QString name = key_of(section, key);
+  const QString text = QString::fromStdString(value);
+  // Writing the store locks, rewrites and syncs its file to the disk; a key that already
+  // holds the text (the start writes the module's serial number on every run) needs none.
+  const QVariant stored = store->value(name);
+  if (stored.isValid() && stored.toString() == text) return;
+  store->setValue(name, text);
   store->sync();
 }
 

@@ -66,9 +66,9 @@ void attach_window(WindowPort* port) {
   attached() = port;
 }
 
-void unload_main_window() {
+void unload_main_window(int exit_code) {
   window().unload();
-  end_program(0);
+  end_program(exit_code);
 }
 
 }  // namespace kv

@@ -58,7 +58,8 @@ class WindowPort {
 WindowPort& window();
 void attach_window(WindowPort* port);
 
-// Runs the main window's unload procedure and ends the program; never returns.
-[[noreturn]] void unload_main_window();
+// Runs the main window's unload procedure and ends the program with the exit status (see
+// end_program.h); never returns.
+[[noreturn]] void unload_main_window(int exit_code);
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
+#include "editor/sim_pin.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -40,6 +41,7 @@ void reset_shared_state() {
   reset_inactivity();
   // editor
   reset_editor_vars();
+  reset_sim_pin();
   // texts, capture
   texts::reset_text_targets();
   reset_capture();

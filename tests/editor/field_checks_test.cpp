@@ -72,6 +72,33 @@ TEST_F(FieldChecks, DirectCommandsAndEmailAddress) {
   }
 }
 
+// The first and last character of each range the checks take, and the characters right
+// beside them: "/" and ":" around the digits, "@" and "[" around the capitals, "`" and "{"
+// around the small letters. A check written with a range one off shows here.
+TEST_F(FieldChecks, CharactersAtAndJustOutsideEachRange) {
+  struct Case {
+    char c;
+    bool inside;
+  } cases[] = {{'/', false}, {'0', true},  {'9', true},  {':', false}, {'@', false}, {'A', true},
+               {'Z', true},  {'[', false}, {'`', false}, {'a', true},  {'z', true},  {'{', false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.c));
+    const std::string text = std::string("x") + c.c + "y";
+    const int32_t expected = c.inside ? 1 : 0;
+    EXPECT_EQ(kv::isalphanum(text, 10), expected);
+    EXPECT_EQ(kv::isalpha_komma_db(text, 30), expected);
+    EXPECT_EQ(kv::isalpha_email(text, 30), expected);
+    // A number takes digits only.
+    const bool digit = c.inside && c.c <= '9';
+    EdValue fallback("old");
+    EXPECT_EQ(kv::isnum999(std::string("1") + c.c, 4, fallback),
+              digit ? " 1" + std::string(1, c.c) : "old");
+    EdValue kept("old");
+    EXPECT_EQ(kv::isnum(std::string("1") + c.c, kept, 0, 99),
+              digit ? "1" + std::string(1, c.c) : "old");
+  }
+}
+
 TEST(FieldCheckNumbers, Isnum999RewritesWithSignPlaceOrFallsBack) {
   struct Case {
     std::string text;

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "files/kvb_file.h"
+#include "files/parameter_file.h"
 #include "files_fixture.h"
 
 namespace {
@@ -73,6 +74,52 @@ TEST_F(CodeFileTest, TheTrailerAfterA32kCodePart) {
   EXPECT_EQ(mb.versioneep, "v1-02j-27");
   EXPECT_EQ(eep_range(0, 1024), slice(file, 32768, 1024));
   EXPECT_EQ(eep_range(2048, 10), (Bytes{'v', '1', '-', '0', '2', 'j', '-', '2', '7', 0}));
+}
+
+// The default image fills eep only as far as it reaches; the rest of eep keeps its bytes.
+TEST_F(CodeFileTest, TheDefaultImageLeavesTheRestOfEepAlone) {
+  use_cpu(Cpu::ATmega32);
+  kvfixture::CodeFileOptions options;
+  options.code_length = 4000;
+  options.eeprom = filestest::eeprom(1024, 7);
+  put_code_file(options);
+  const auto before = mark_eep();
+  auto& mb = kv::modBuffer();
+  EXPECT_EQ(kv::romfromFi(), 4000);
+  EXPECT_EQ(eep_range(0, 1024), options.eeprom);
+  EXPECT_TRUE(std::equal(before.begin() + 1024, before.end(), mb.eep.begin() + 1024));
+}
+
+// A code file for the ATmega644 may be longer than 64 KB + 1: its filler then covers the
+// offsets 0xFFFF and 0x10000, whose two bytes FF FF read like a trailer that names its own
+// offset 0xFFFF. No trailer has a byte 0xFF, so every reader passes over it to the real one.
+TEST_F(CodeFileTest, FillerAtOffsetFFFFIsNoTrailer) {
+  use_cpu(Cpu::ATmega644);
+  kvfixture::CodeFileOptions options;
+  options.cpu = Cpu::ATmega644;
+  options.code_length = 60000;
+  options.eeprom = filestest::eeprom(2048, 5);
+  options.filler = 70000 - (60000 + 2048 + 4);
+  const Bytes file = put_code_file(options);
+  ASSERT_EQ(file.size(), 70000u);
+  ASSERT_EQ(file[0xFFFF], 0xFF);
+  ASSERT_EQ(file[0x10000], 0xFF);
+  const int32_t p = 60000 + 2048 + 2;
+
+  auto& mb = kv::modBuffer();
+  EXPECT_EQ(kv::romfromFi(), 60000);
+  EXPECT_EQ(mb.eeplen, p);
+
+  mark_eep();
+  mb.romlen = 0;
+  EXPECT_EQ(kv::eepini("v1-02j-27"), p);
+  EXPECT_EQ(mb.romlen, 60000);
+  EXPECT_EQ(eep_range(0, 2048), options.eeprom);
+
+  mark_eep();
+  mb.versionrom.clear();
+  EXPECT_EQ(kv::eepfromFi(), p);
+  EXPECT_EQ(eep_range(0, 2048), options.eeprom);
 }
 
 TEST_F(CodeFileTest, WithAnImageLoadedOnlyTheCodeIsTaken) {

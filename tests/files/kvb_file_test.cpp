@@ -14,6 +14,10 @@ namespace {
 using filestest::FilesTest;
 using kv::Bytes;
 
+// The mask every .kvb file is stored with, the maker's code files among them. It is part of
+// the file format: a program with another mask cannot read a single existing file.
+constexpr int kMask = 0x5B;
+
 Bytes counting(size_t n, uint8_t start = 0) {
   Bytes bytes(n);
   for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(start + i * 7);
@@ -27,7 +31,7 @@ TEST(Scramble, IsItsOwnInverseAndKeepsOffsetsOutsideTheMask) {
   EXPECT_NE(bytes, clear);
   for (int i : {0, 4, 0x20, 0x24, 0x84, 0xA4, 0x100, 0x124})  // no bit in common with the mask
     EXPECT_EQ(bytes[i], clear[i]) << i;
-  for (int i = 0; i < 600; ++i) EXPECT_EQ(bytes[i], clear[i] ^ (i & kv::kScrambleMask)) << i;
+  for (int i = 0; i < 600; ++i) EXPECT_EQ(bytes[i], clear[i] ^ (i & kMask)) << i;
   ASSERT_TRUE(kv::scramble(bytes, bytes, 599));
   EXPECT_EQ(bytes, clear);
 }
@@ -39,11 +43,40 @@ TEST(Scramble, StopsAtTheFirstIndexEitherArrayLacks) {
 
   const Bytes shorter(5, 0);
   EXPECT_FALSE(kv::scramble(bytes, shorter, 7));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes[i], i & kv::kScrambleMask) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes[i], i & kMask) << i;
   for (int i = 5; i < 8; ++i) EXPECT_EQ(bytes[i], 0xFF) << i;
 }
 
 class KvbFileTest : public FilesTest {};
+
+// A text at the start of a file and the same text at offsets 0xF0 .. 0xFF, where every bit
+// of an offset's low byte occurs: the bytes on disk, written out.
+TEST_F(KvbFileTest, AKnownTextIsStoredAsTheseBytes) {
+  const std::string text = "KORVELINE v1-02j";
+  Bytes clear(256, 0);
+  std::copy(text.begin(), text.end(), clear.begin());
+  std::copy(text.begin(), text.end(), clear.begin() + 0xF0);
+  int32_t n = 255;
+  ASSERT_TRUE(kv::writeFi("known.kvb", clear, n));
+  const Bytes stored = read_file("known.kvb");
+  ASSERT_EQ(stored.size(), 256u);
+  EXPECT_EQ(filestest::slice(stored, 0, 16),
+            (Bytes{0x4B, 0x4E, 0x50, 0x55, 0x45, 0x4D, 0x4B, 0x4D, 0x4D, 0x29, 0x7C, 0x3A, 0x25,
+                   0x39, 0x38, 0x61}));
+  EXPECT_EQ(filestest::slice(stored, 0xF0, 16),
+            (Bytes{0x1B, 0x1E, 0x00, 0x05, 0x15, 0x1D, 0x1B, 0x1D, 0x1D, 0x79, 0x2C, 0x6A, 0x75,
+                   0x69, 0x68, 0x31}));
+  // The zeros between store the mask's share of each offset.
+  EXPECT_EQ(stored[0x80], 0x00);
+  EXPECT_EQ(stored[0xA4], 0x00);
+  EXPECT_EQ(stored[0xDB], 0x5B);
+  EXPECT_EQ(stored[0xEF], 0x4B);
+
+  write_file("back.kvb", stored);
+  Bytes buffer;
+  ASSERT_TRUE(kv::readFi("back.kvb", buffer, 256));
+  EXPECT_EQ(filestest::slice(buffer, 0, 256), clear);
+}
 
 TEST_F(KvbFileTest, ReadFiDoesNothingForNoLengthOrNoName) {
   put_kvb("a.kvb", counting(10));
@@ -81,7 +114,7 @@ TEST_F(KvbFileTest, WriteFiScramblesUpToNAndLeavesTheCallersArray) {
   EXPECT_EQ(array, clear);
   const Bytes stored = read_file("b.kvb");
   ASSERT_EQ(stored.size(), 10u);
-  for (int i = 0; i <= 4; ++i) EXPECT_EQ(stored[i], clear[i] ^ (i & kv::kScrambleMask)) << i;
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(stored[i], clear[i] ^ (i & kMask)) << i;
   for (int i = 5; i < 10; ++i) EXPECT_EQ(stored[i], clear[i]) << i;
 }
 
@@ -151,7 +184,7 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
 
 TEST_F(KvbFileTest, ReadingWholeFilesFailsForMissingFilesAndFolders) {
   put_kvb("a.kvb", counting(20));
-  const auto file = kv::read_kvb_file("a.kvb");
+  const auto file = kv::read_kvb_file("a.kvb", 20);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->length, 20);
   EXPECT_EQ(file->at(19), counting(20)[19]);
@@ -161,7 +194,8 @@ TEST_F(KvbFileTest, ReadingWholeFilesFailsForMissingFilesAndFolders) {
   ASSERT_TRUE(QDir(dir_->path()).mkdir("dir.kvb"));
   write_file("empty.kvb", {});
   for (const char* name : {"missing.kvb", "dir.kvb", "empty.kvb", ""})
-    EXPECT_FALSE(kv::read_kvb_file(name)) << name;
+    EXPECT_FALSE(kv::read_kvb_file(name, 100)) << name;
+  EXPECT_FALSE(kv::read_kvb_file("a.kvb", 19));  // longer than its kind
 }
 
 TEST(FileNames, OnlyExpectedFormsNameAFile) {

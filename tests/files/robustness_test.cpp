@@ -1,5 +1,7 @@
 // The readers meet truncated, oversized and random files: they must neither crash nor
 // leave a refused file's bytes in the EEPROM image.
+#include <QElapsedTimer>
+#include <QFile>
 #include <random>
 
 #include "files/code_file.h"
@@ -113,6 +115,73 @@ TEST_F(ReaderRobustness, TruncatedOversizedAndRandomFiles) {
       EXPECT_EQ(mb.versioncal, "");
     }
   }
+}
+
+// No code file is longer than 128 KB (twice the largest flash), a backup file one byte
+// more; the parameter reader takes code files too. A longer file is refused before it is
+// read, with the result of any file the reader does not take.
+TEST_F(ReaderRobustness, FilesLongerThanTheirKindAreRefusedUnread) {
+  constexpr int32_t kLargestCodeFile = 128 * 1024;
+  use_cpu(Cpu::ATmega32);
+  auto& mb = kv::modBuffer();
+  for (const int32_t length : {kLargestCodeFile, kLargestCodeFile + 1}) {
+    SCOPED_TRACE(length);
+    const bool fits = length == kLargestCodeFile;
+    kvfixture::CodeFileOptions options;
+    options.code_length = 1500;
+    options.filler = 1;
+    options.filler = length - static_cast<int32_t>(kvfixture::code_file(options).size()) + 1;
+    const Bytes file = kvfixture::code_file(options);
+    ASSERT_EQ(static_cast<int32_t>(file.size()), length);
+    put_kvb("v1-02j-27.kvb", file);
+    const int32_t p = kvfixture::trailer_offset(options);
+
+    mb.filename = "v1-02j-27.kvb";
+    mb.eeplen = 0;
+    mb.versioneep.clear();
+    auto eep = mark_eep();
+    EXPECT_EQ(kv::romfromFi(), fits ? 1500 : 0);
+    EXPECT_EQ(mb.versionrom, fits ? "v1-02j-27" : "");
+    if (!fits) {
+      EXPECT_EQ(mb.eep, eep);
+    }
+
+    eep = mark_eep();
+    EXPECT_EQ(kv::eepini("v1-02j-27"), fits ? p : 0);
+    if (!fits) {
+      EXPECT_EQ(mb.eep, eep);
+    }
+
+    mb.versionrom.clear();
+    EXPECT_EQ(kv::eepfromFi(), fits ? p : 0);
+    EXPECT_EQ(mb.versioneep, fits ? "v1-02j-27" : "");
+    if (!fits) {
+      EXPECT_EQ(mb.eep, eep);
+    }
+
+    // The backup file of such a code file is one byte longer.
+    put_kvb("16001.kvb", kvfixture::backup_file(options), options.code_length);
+    mb.filename = "16001.kvb";
+    mb.versionrom = "v1-02j-27";
+    EXPECT_EQ(kv::CALfromFi(), fits ? 66 : 0);
+  }
+
+  // A huge file, sparse on disk: refused at once, without reading a gigabyte.
+  QFile huge(QString::fromStdString(path("huge.kvb")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(qint64{1} << 30));
+  huge.close();
+  mb.filename = "huge.kvb";
+  const auto eep = mark_eep();
+  QElapsedTimer clock;
+  clock.start();
+  mb.eeplen = 0;
+  EXPECT_EQ(kv::romfromFi(), 0);
+  EXPECT_EQ(kv::eepfromFi(), 0);
+  EXPECT_EQ(kv::CALfromFi(), 0);
+  EXPECT_LT(clock.elapsed(), 5000);  // reading it whole takes far longer
+  EXPECT_EQ(mb.eep, eep);
+  EXPECT_EQ(mb.versioneep, "");
 }
 
 }  // namespace

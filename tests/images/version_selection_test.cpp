@@ -139,7 +139,8 @@ TEST_F(VersionSelection, SiblingModelFirmwareEndsTheProgram) {
     EXPECT_EQ(window_.messages[0].text, "NX-KV80t needs: KV-Zentrale.exe from www.example.test");
     EXPECT_TRUE(window_.messages[0].modal);
     EXPECT_EQ(window_.unloads, 1);
-    EXPECT_EQ(ends_.size(), 1u);
+    ASSERT_EQ(ends_.size(), 1u);
+    EXPECT_NE(ends_[0], 0);  // an abnormal end: a script sees the failure
     EXPECT_EQ(kv::pee().version_ok, false);
     EXPECT_EQ(map(), kv::PeeAddresses{});
     EXPECT_TRUE(window_.disabled.empty());

@@ -40,9 +40,9 @@ void FakePort::answer(const std::string& text, int delay_ms) {
 void FakePort::command(uint8_t byte) {
   parse_.push_back(static_cast<char>(byte));
   switch (parse_[0]) {
-    case kv::isp::kCmdIdentify:
+    case fake_isp::kIdentify:
       if (parse_.size() < 2) return;
-      if (parse_[1] == kv::isp::kCmdIdentify) {
+      if (parse_[1] == fake_isp::kIdentify) {
         const size_t k =
             std::min<size_t>(static_cast<size_t>(ident_count_), ident_answers.size() - 1);
         ++ident_count_;
@@ -52,14 +52,16 @@ void FakePort::command(uint8_t byte) {
         parse_.erase(0, 1);
       }
       return;
-    case kv::isp::kCmdEnterProgramming:
-      answer(signature);
+    case fake_isp::kEnterProgramming:
+      for (size_t k = 0; k < signature.size(); ++k)
+        answer(std::string(1, signature[k]), static_cast<int>(k) * signature_gap_ms);
       break;
-    case kv::isp::kCmdInstruction: {
+    case fake_isp::kInstruction: {
       if (parse_.size() < 5) return;
       uint8_t b[4];
       for (int k = 0; k < 4; ++k) b[k] = static_cast<uint8_t>(parse_[static_cast<size_t>(k) + 1]);
       const int number = instructions++;
+      received.push_back({std::chrono::steady_clock::now(), {b[0], b[1], b[2], b[3]}});
       const uint8_t result = instruction(b);
       if (answered_limit >= 0 && number >= answered_limit) break;
       std::string text{static_cast<char>(b[0]), static_cast<char>(b[1]), static_cast<char>(b[2]),
@@ -83,22 +85,23 @@ uint8_t FakePort::instruction(const uint8_t* b) {
     return flash[index];
   };
   switch (b[0]) {
-    case kv::isp::kChipErase:
+    case fake_isp::kChipErase:
+      if (b[1] != fake_isp::kChipEraseSecond) return 0;
       ++chip_erases;
       std::fill(flash.begin(), flash.end(), 0xFF);
       return 0;
-    case kv::isp::kReadFlashLow:
+    case fake_isp::kReadFlashLow:
       return flash_at(address, false);
-    case kv::isp::kReadFlashHigh:
+    case fake_isp::kReadFlashHigh:
       return flash_at(address, true);
-    case kv::isp::kLoadPageLow:
+    case fake_isp::kLoadPageLow:
       loaded_words.push_back(address);
       page_buffer_.try_emplace(address, 0xFF, 0xFF).first->second.first = b[3];
       return 0;
-    case kv::isp::kLoadPageHigh:
+    case fake_isp::kLoadPageHigh:
       page_buffer_.try_emplace(address, 0xFF, 0xFF).first->second.second = b[3];
       return 0;
-    case kv::isp::kWritePage:
+    case fake_isp::kWritePage:
       page_writes.push_back(address);
       for (const auto& [word, value] : page_buffer_) {
         if (word / 64 != address / 64 || 2 * static_cast<size_t>(word) + 1 >= flash.size())
@@ -108,9 +111,9 @@ uint8_t FakePort::instruction(const uint8_t* b) {
       }
       page_buffer_.clear();
       return 0;
-    case kv::isp::kReadEeprom:
+    case fake_isp::kReadEeprom:
       return eeprom[static_cast<size_t>(address) % eeprom.size()];
-    case kv::isp::kWriteEeprom:
+    case fake_isp::kWriteEeprom:
       eeprom_writes.push_back(address);
       if (!sticky_eeprom.count(address))
         eeprom[static_cast<size_t>(address) % eeprom.size()] = b[3];

@@ -2,7 +2,10 @@
 // A scripted in-memory serial port with a small programmer box behind one COM number, for
 // the cases that need exact bytes and exact faults: identification answers, signatures,
 // answers that come late or never, an EEPROM byte that never sticks. Its answers arrive
-// without line time unless a delay is asked for.
+// without line time unless a delay is asked for. It decodes with its own table, written from
+// the instruction list, so that a wrong byte in the program's header cannot pass.
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -10,10 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "link/isp_protocol.h"
 #include "platform/serial.h"
 
 namespace kvtest {
+
+// The box's commands and the AVR serial-programming instructions (first byte).
+namespace fake_isp {
+constexpr char kIdentify = 'w', kEnterProgramming = 'i', kInstruction = 'c';
+constexpr char kIdentAnswer[] = "KVISP2.1";
+constexpr uint8_t kChipErase = 0xAC, kChipEraseSecond = 0x80;
+constexpr uint8_t kReadFlashLow = 0x20, kReadFlashHigh = 0x28;
+constexpr uint8_t kLoadPageLow = 0x40, kLoadPageHigh = 0x48, kWritePage = 0x4C;
+constexpr uint8_t kReadEeprom = 0xA0, kWriteEeprom = 0xC0;
+}  // namespace fake_isp
 
 class FakePort final : public kv::SerialPort {
  public:
@@ -22,8 +34,9 @@ class FakePort final : public kv::SerialPort {
   int box_port = 1;
 
   // The box: answers to "ww" in turn (the last one repeats; "" = silent).
-  std::vector<std::string> ident_answers{kv::isp::kIdentAnswer};
+  std::vector<std::string> ident_answers{fake_isp::kIdentAnswer};
   std::string signature{"i\x1E\x95\x02", 4};  // answer to "i"; shorter = characters missing
+  int signature_gap_ms = 0;  // the echo comes at once, each signature byte this much later
   std::vector<uint8_t> flash = std::vector<uint8_t>(32 * 1024, 0xFF);
   std::vector<uint8_t> eeprom = std::vector<uint8_t>(1024, 0xFF);
   int answered_limit = -1;            // instructions answered before the box falls silent
@@ -39,6 +52,11 @@ class FakePort final : public kv::SerialPort {
   std::vector<int> eeprom_writes;  // addresses written
   std::vector<int> page_writes;    // word address of every page write
   std::vector<int> loaded_words;   // word address of every page-buffer load (low byte)
+  struct Received {
+    std::chrono::steady_clock::time_point at;  // when its last byte was written
+    std::array<uint8_t, 4> bytes;
+  };
+  std::vector<Received> received;  // every instruction transaction, in order
 
   int open(int comport) override;
   bool is_open() const override { return open_ != 0; }

@@ -26,6 +26,7 @@ class LinkBox : public kvtest::KvTest {
     kv::reset_modISP();
     kv::reset_pee();
     kv::modISP().fatal_wait_ms = 50;
+    kv::modISP().receive_slack_ms = kvtest::kBoxReceiveSlackMs;
     kv::set_mscomm(nullptr);
   }
   void TearDown() override {
@@ -54,7 +55,7 @@ std::vector<uint8_t> pattern(size_t n, int seed) {
 }
 
 TEST_F(LinkBox, SearchFindsTheBoxBehindPortsThatCannotBeOpened) {
-  BoxLauncher box({.cpu = 323, .com = 3, .pace = true});
+  BoxLauncher box({.cpu = 323, .com = 3});
   ASSERT_TRUE(box.start()) << box.error();
   // COM1 names a device that does not exist, COM2 a plain file.
   write_file("not-a-port", {1, 2, 3});
@@ -142,32 +143,51 @@ TEST_F(LinkBox, WholeEepromReadAndWrittenBack) {
   EXPECT_TRUE(std::equal(image.begin(), image.end(), mb.eep.begin()));
   EXPECT_TRUE(kv::modISP().eep_valid);
 
-  const auto changed = pattern(2048, 2);
+  auto changed = pattern(2048, 2);
+  // Erased bytes cannot be read back while they are written: the pause after them must
+  // outlast the part's write, or the next write is lost.
+  for (size_t k = 50; k < 2048; k += 100) {
+    changed[k] = 0xFF;
+    changed[k + 1] = static_cast<uint8_t>(image[k + 1] ^ 0x55);
+  }
   std::copy(changed.begin(), changed.end(), mb.eep.begin());
   EXPECT_EQ(kv::EEPwrite(), 1);
+  // Single bytes: an erased byte, then another right after it.
+  EXPECT_EQ(kv::EEPwriteByte(2047, 0xFF), 1);
+  EXPECT_EQ(kv::EEPwriteByte(0, 0x42), 1);
   ASSERT_TRUE(box->stop()) << box->error();
   const auto held = box->eeprom();
   ASSERT_EQ(held.size(), 2048U);
-  EXPECT_EQ(held[0], image[0]);
-  EXPECT_EQ(held[2047], image[2047]);
+  EXPECT_EQ(held[0], 0x42);
+  EXPECT_EQ(held[2047], 0xFF);
   EXPECT_TRUE(std::equal(held.begin() + 1, held.begin() + 2047, changed.begin() + 1));
   EXPECT_TRUE(window_.message_boxes.empty());
 }
 
 TEST_F(LinkBox, FlashProgrammingLeavesTheImageInTheModule) {
-  auto box = found_box({.cpu = 32, .flash = pattern(32 * 1024, 3)});
-  auto& mb = kv::modBuffer();
-  mb.rom = pattern(8 * 1024 + 20, 4);
-  mb.romlen = 8 * 1024 + 1;
-  std::fill(mb.rom.begin() + 1000, mb.rom.begin() + 1400, 0xFF);  // erased words are skipped
-  EXPECT_EQ(kv::romwrite(), 0);
-  ASSERT_TRUE(box->stop()) << box->error();
-  const auto held = box->flash();
-  ASSERT_EQ(held.size(), 32U * 1024);
-  EXPECT_TRUE(std::equal(mb.rom.begin(), mb.rom.begin() + mb.romlen, held.begin()));
-  EXPECT_TRUE(
-      std::all_of(held.begin() + mb.romlen, held.end(), [](uint8_t b) { return b == 0xFF; }));
-  EXPECT_TRUE(window_.message_boxes.empty());
+  for (const int cpu : {32, 644}) {
+    SCOPED_TRACE(cpu);
+    const size_t flash_bytes = cpu == 644 ? 64 * 1024 : 32 * 1024;
+    auto box = found_box({.cpu = cpu, .flash = pattern(flash_bytes, 3)});
+    auto& mb = kv::modBuffer();
+    mb.rom = pattern(8 * 1024 + 20, 4);
+    mb.romlen = 8 * 1024 + 1;
+    std::fill(mb.rom.begin() + 1000, mb.rom.begin() + 1400, 0xFF);  // erased words are skipped
+    // Pages that end in erased bytes: the page ends with a low byte 0xFF, with a whole word
+    // 0xFFFF, and a page whose only byte not 0xFF is its first.
+    mb.rom[2 * 127] = 0xFF;
+    std::fill(mb.rom.begin() + 2 * 190, mb.rom.begin() + 2 * 192, 0xFF);
+    std::fill(mb.rom.begin() + 2 * 256 + 1, mb.rom.begin() + 2 * 320, 0xFF);
+    EXPECT_EQ(kv::romwrite(), 0);
+    ASSERT_TRUE(box->stop()) << box->error();
+    const auto held = box->flash();
+    ASSERT_EQ(held.size(), flash_bytes);
+    EXPECT_TRUE(std::equal(mb.rom.begin(), mb.rom.begin() + mb.romlen, held.begin()));
+    EXPECT_TRUE(
+        std::all_of(held.begin() + mb.romlen, held.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(window_.message_boxes.empty());
+    kv::mscomm().close();
+  }
 }
 
 TEST_F(LinkBox, ByteThatNeverSticksAndPageThatNeverCompletes) {
@@ -176,16 +196,23 @@ TEST_F(LinkBox, ByteThatNeverSticksAndPageThatNeverCompletes) {
                         .args = {"--stuck-eeprom", "0x10", "--stuck-flash", "200"}});
   auto& mb = kv::modBuffer();
   mb.eep.fill(0x5A);
+  auto start = kv::tick_ms();
   EXPECT_EQ(kv::EEPwrite(), 0);
+  EXPECT_GE(kv::tick_ms() - start, 400);  // the read-back's deadline
   ASSERT_EQ(window_.message_boxes.size(), 1U);
   EXPECT_EQ(window_.message_boxes[0], "Timeout beim EEprom -Programmieren, Adresse 10=0-->5A");
 
   mb.rom = pattern(1024, 5);
   mb.romlen = 1024;
-  mb.rom[2 * 255] = 0x3C;  // low byte of the last word of the page that holds word 200
+  // The page that holds word 200 ends in a word whose low byte is erased, as AVR code often
+  // does: its high byte is the last one that shows the page done.
+  mb.rom[2 * 255] = 0xFF;
+  mb.rom[2 * 255 + 1] = 0x3C;
+  start = kv::tick_ms();
   EXPECT_EQ(kv::romwrite(), 1);
+  EXPECT_GE(kv::tick_ms() - start, 2000 + 2000);  // the erase's pauses, then the page's deadline
   ASSERT_EQ(window_.message_boxes.size(), 2U);
-  EXPECT_EQ(window_.message_boxes[1], "Timeout beim Flash -Programmieren, Adresse 1FE=FF-->3C");
+  EXPECT_EQ(window_.message_boxes[1], "Timeout beim Flash -Programmieren, Adresse 1FF=FF-->3C");
   ASSERT_TRUE(box->stop()) << box->error();
   const auto held = box->flash();
   // The pages before the stuck one are programmed, the ones after it never sent.
@@ -200,7 +227,8 @@ TEST_F(LinkBox, DroppedAnswerAfterIdentificationEndsTheProgram) {
   const auto start = kv::tick_ms();
   EXPECT_THROW(kv::EEPreadByte(3), kvtest::ProgramEnded);
   EXPECT_GE(kv::tick_ms() - start, 1000 + 50);  // the answer's time-out, then the message's wait
-  EXPECT_EQ(ends_, std::vector<int>{0});
+  ASSERT_EQ(ends_.size(), 1u);
+  EXPECT_NE(ends_[0], 0);  // an abnormal end: a script sees the failure
   EXPECT_EQ(window_.captions["LblTime"], "1.1.157: skipped");
   ASSERT_EQ(window_.messages.size(), 1U);
   EXPECT_EQ(window_.messages[0].text,

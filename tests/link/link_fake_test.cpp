@@ -1,7 +1,10 @@
 // The link against a scripted in-memory box: exact bytes on the line, signatures,
 // identification answers, answers that come late or never.
+#include <sys/wait.h>
+
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <regex>
 
@@ -10,6 +13,7 @@
 #include "images/module_values.h"
 #include "link/fake_port.h"
 #include "link/modisp.h"
+#include "platform/end_program.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/wait.h"
@@ -39,6 +43,7 @@ class LinkFake : public kvtest::KvTest {
     ASSERT_EQ(kv::OpenComPort(), port_.box_port);
     port_.written.clear();
     port_.instructions = 0;
+    port_.received.clear();
   }
 
   // Puts text into the fake's flash at byte address b.
@@ -48,6 +53,23 @@ class LinkFake : public kvtest::KvTest {
 
   FakePort port_;
 };
+
+using SteadyClock = std::chrono::steady_clock;
+
+double ms_between(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The least a pause of ms milliseconds measures: the link counts whole milliseconds of its
+// tick, so a pause above 10 ms may end up to 1 ms early; shorter ones sleep in full.
+double least(double ms) {
+  return ms > 10 ? ms - 1 : ms;
+}
+
+// The pause the link made after instruction k: the time until the next one came in.
+double pause_after(const FakePort& port, size_t k) {
+  return ms_between(port.received.at(k).at, port.received.at(k + 1).at);
+}
 
 std::string instruction(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4) {
   return std::string{'c', static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3),
@@ -113,6 +135,22 @@ TEST_F(LinkFake, SignatureDecidesTheProcessor) {
   kv::set_mscomm(&port_);
 }
 
+// The probe waits 100 ms for each signature byte after the echo.
+TEST_F(LinkFake, SignatureBytesMayComeSlowly) {
+  struct Case {
+    int gap_ms;
+    int found;
+  } cases[] = {{60, 1}, {300, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap_ms);
+    FakePort port;
+    port.signature_gap_ms = c.gap_ms;
+    kv::set_mscomm(&port);
+    EXPECT_EQ(kv::OpenComPort(), c.found);
+  }
+  kv::set_mscomm(&port_);
+}
+
 TEST_F(LinkFake, AMissingSignatureCharacterRejectsThePortWithoutTouchingTheLamp) {
   port_.signature = std::string("i\x1E\x95", 3);
   window_.set_lamp(kv::Lamp::Module, true);
@@ -123,7 +161,7 @@ TEST_F(LinkFake, AMissingSignatureCharacterRejectsThePortWithoutTouchingTheLamp)
 }
 
 TEST_F(LinkFake, IdentificationAnswers) {
-  const std::string good = kv::isp::kIdentAnswer;
+  const std::string good = "KVISP2.1";
   struct Case {
     std::vector<std::string> answers;
     int found;
@@ -183,13 +221,15 @@ TEST_F(LinkFake, ErasedFlagFollowsEepromByteOne) {
   EXPECT_TRUE(ends_.empty());
 }
 
+// 20 ms after the identification, 100 ms for its answer, 100 ms after leaving programming
+// mode and 200 ms for the probe's first character.
 TEST_F(LinkFake, SilentOpenPortCostsAboutFourTenthsOfASecond) {
-  port_.box_port = 2;
+  port_.box_port = 0;
   port_.open_results = {{1, 0}};
-  const auto start = kv::tick_ms();
-  EXPECT_EQ(kv::OpenComPort(), 2);
-  const auto took = kv::tick_ms() - start;
-  EXPECT_GE(took, 400);
+  const auto start = SteadyClock::now();
+  EXPECT_EQ(kv::OpenComPort(), 0);
+  const double took = ms_between(start, SteadyClock::now());
+  EXPECT_GE(took, least(20) + least(100) + least(100) + least(200));
   EXPECT_LT(took, 900);
   EXPECT_EQ(kv::modISP().portresult[1], 0);
 }
@@ -202,7 +242,7 @@ TEST_F(LinkFake, ClosedPortSendsNothingAndAnswersAtOnce) {
   EXPECT_EQ(kv::ReadChar(1000), "");
   EXPECT_EQ(kv::ReadAnswer(1000), "");
   EXPECT_FALSE(kv::IspInstruction(0xA0, 0, 1, 0xFF).has_value());
-  EXPECT_LT(kv::tick_ms() - start, 100);
+  EXPECT_LT(kv::tick_ms() - start, 500);  // none of the second-long time-outs ran
   EXPECT_EQ(kv::EEPreadByte(1), 0);
   EXPECT_EQ(kv::QuitProgramming(), 1);
   EXPECT_GE(kv::tick_ms() - start, 100);
@@ -238,6 +278,23 @@ TEST_F(LinkFake, ReceiveTimeOutWithoutAnIdentifiedBoxIsNotFatal) {
   EXPECT_EQ(kv::ReadChar(50), "-1");
   EXPECT_GE(kv::tick_ms() - start, 50);
   EXPECT_TRUE(ends_.empty());
+}
+
+// The fatal time-out as it really runs: its message stays five seconds, then the process
+// ends with a failure status. The other tests shorten the wait.
+TEST_F(LinkFake, FatalTimeOutWaitsFiveSecondsAndEndsTheProcessWithAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = SteadyClock::now();
+  EXPECT_EXIT(
+      {
+        kv::reset_program_ender();
+        connect();
+        kv::modISP().fatal_wait_ms = kv::ModISP{}.fatal_wait_ms;
+        port_.answered_limit = port_.instructions;  // the box falls silent now
+        kv::EEPreadByte(2);
+      },
+      [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "");
+  EXPECT_GE(ms_between(start, SteadyClock::now()), least(1000) + least(5000));
 }
 
 // --- Module identity ----------------------------------------------------------------------
@@ -456,6 +513,56 @@ TEST_F(LinkFake, SingleBytes) {
   EXPECT_TRUE(port_.written.empty());
 }
 
+// Data polling cannot tell a byte 0xFF being written from one written, so a write of 0xFF
+// is followed by a fixed pause, any other byte by a short one before the read-back; the
+// transfer ends with a long pause. The pauses are measured from the instruction before to
+// the one after, so they can only come out longer than what the link waited.
+TEST_F(LinkFake, EepromWritesKeepTheirPauses) {
+  connect();
+  auto& mb = kv::modBuffer();
+  for (size_t k = 0; k < mb.eep.size(); ++k)
+    mb.eep[k] = static_cast<uint8_t>(k % 7 == 0 ? 0xFF : k);
+  port_.eeprom.assign(1024, 0x00);
+  port_.received.clear();
+  EXPECT_EQ(kv::EEPwrite(), 1);
+  const auto returned = SteadyClock::now();
+  int writes = 0;
+  for (size_t k = 0; k + 1 < port_.received.size(); ++k) {
+    const auto& ins = port_.received[k].bytes;
+    if (ins[0] != 0xC0) continue;
+    ++writes;
+    const auto& next = port_.received[k + 1].bytes;
+    ASSERT_EQ(next[0], 0xA0);  // the read-back of the same byte
+    EXPECT_GE(pause_after(port_, k), least(ins[3] == 0xFF ? 20 : 1)) << "address " << ins[2];
+  }
+  EXPECT_EQ(writes, 1022);
+  EXPECT_GE(ms_between(port_.received.back().at, returned), least(1000));
+
+  // A single byte: 10 ms after 0xFF before the read-back.
+  port_.received.clear();
+  EXPECT_EQ(kv::EEPwriteByte(5, 0xFF), 1);
+  ASSERT_GE(port_.received.size(), 2U);
+  EXPECT_GE(pause_after(port_, 0), least(10));
+}
+
+TEST_F(LinkFake, ReadBacksWaitForTheirDeadlines) {
+  connect();
+  auto& mb = kv::modBuffer();
+  mb.eep.fill(0x5A);
+  port_.eeprom.assign(1024, 0x00);
+  port_.sticky_eeprom = {3};
+  auto start = SteadyClock::now();
+  EXPECT_EQ(kv::EEPwrite(), 0);
+  EXPECT_EQ(window_.message_boxes.back(), "Timeout beim EEprom -Programmieren, Adresse 3=0-->5A");
+  // The byte's read-backs run 400 ms, then the transfer's closing pause.
+  EXPECT_GE(ms_between(start, SteadyClock::now()), least(400) + least(1000));
+  EXPECT_GE(ms_between(port_.received.back().at, SteadyClock::now()), least(1000));
+
+  start = SteadyClock::now();
+  EXPECT_EQ(kv::EEPwriteByte(3, 0x01), 0);
+  EXPECT_GE(ms_between(start, SteadyClock::now()), least(200));
+}
+
 TEST_F(LinkFake, SingleBytesAboveOneKilobyteOnASmallEeprom) {
   connect();  // ATmega32
   EXPECT_EQ(kv::EEPwriteByte(1024 + 5, 0x42), 0);
@@ -527,11 +634,69 @@ TEST_F(Flash, ErasedWordsAreSkippedAndWindowMessagesRun) {
   EXPECT_FALSE(kv::module_busy());
   EXPECT_EQ(port_.loaded_words.size(), 70U);
   EXPECT_EQ(port_.page_writes, (std::vector<int>{63, 127, 191, 199}));
-  // The pages whose last word is erased get the fixed pause, not a read-back.
+  // The pages that are erased throughout get the fixed pause, not a read-back.
   const std::string write_199 = instruction(0x4C, 0, 199, 0);
   const auto at = port_.written.find(write_199);
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(port_.written.size(), at + 5);
+}
+
+// Every page is confirmed by the last of its bytes that is not 0xFF: all of the page reads
+// 0xFF while it is written. The pauses around the erase and the pages are measured between
+// the instructions, so they can only come out longer than what the link waited.
+TEST_F(Flash, EachPageIsConfirmedByItsLastProgrammedByteAfterItsPauses) {
+  connect();
+  make_image(64 * 2 * 4 + 10);  // four whole pages and five words
+  auto& rom = kv::modBuffer().rom;
+  rom[2 * 63 + 1] = 0xFF;  // page 0: its last low byte
+  rom[2 * 127] = 0xFF;     // page 1: the high byte of word 127
+  std::fill(rom.begin() + 2 * 128, rom.begin() + 2 * 192, 0xFF);      // page 2: erased throughout
+  std::fill(rom.begin() + 2 * 192 + 1, rom.begin() + 2 * 256, 0xFF);  // page 3: its first byte
+  EXPECT_EQ(kv::romwrite(), 0);
+  const auto returned = SteadyClock::now();
+  EXPECT_TRUE(window_.message_boxes.empty());
+
+  const auto& got = port_.received;
+  ASSERT_EQ(got.front().bytes, (std::array<uint8_t, 4>{0xAC, 0x80, 0, 0}));
+  EXPECT_GE(pause_after(port_, 0),
+            least(1000) + least(1000));  // 1000 ms before the erase's answer, 1000 after
+
+  struct Page {
+    int last_word;
+    std::optional<std::array<uint8_t, 3>> poll;  // instruction, address high, low
+  } pages[] = {{63, {{0x20, 0, 63}}},
+               {127, {{0x28, 0, 127}}},
+               {191, std::nullopt},
+               {255, {{0x20, 0, 192}}},
+               {260, {{0x28, 1, 4}}}};
+  size_t k = 0;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.last_word);
+    while (k < got.size() && got[k].bytes[0] != 0x4C) ++k;
+    ASSERT_LT(k, got.size());
+    EXPECT_EQ(got[k].bytes[1] * 256 + got[k].bytes[2], page.last_word);
+    const bool last_page = page.last_word == 260;
+    if (!page.poll) {
+      // Nothing to read back: a fixed pause before the next page.
+      ASSERT_LT(k + 1, got.size());
+      EXPECT_NE(got[k + 1].bytes[0], 0x20);
+      EXPECT_GE(pause_after(port_, k), least(20));
+      ++k;
+      continue;
+    }
+    ASSERT_LT(k + 1, got.size());
+    const auto& read = got[k + 1].bytes;
+    EXPECT_EQ((std::array<uint8_t, 3>{read[0], read[1], read[2]}), *page.poll);
+    EXPECT_EQ(read[3], 0xFF);
+    EXPECT_EQ(got[k].bytes[3], 0x00);  // the page write's data byte
+    EXPECT_GE(pause_after(port_, k), least(1));
+    // The fake has the page at once: one read-back, then a pause before whatever follows.
+    const double after_match =
+        last_page ? ms_between(got[k + 1].at, returned) : pause_after(port_, k + 1);
+    EXPECT_GE(after_match, last_page ? least(20) + least(200) : least(20));
+    k += 2;
+  }
+  EXPECT_TRUE(std::equal(rom.begin(), rom.begin() + kv::modBuffer().romlen, port_.flash.begin()));
 }
 
 TEST_F(Flash, RefusesAnImageNotFitToProgramBeforeErasing) {

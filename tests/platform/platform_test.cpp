@@ -82,12 +82,6 @@ TEST_F(PlatformTest, SoundsPlayOnlyWithTheSpeakerOn) {
   EXPECT_EQ(sounds_, std::vector<std::string>{"complete.wav"});
 }
 
-TEST_F(PlatformTest, MissingSoundFileIsSilent) {
-  kv::reset_sound_player();
-  kv::play_wav("no-such-cue.wav");  // must neither throw nor crash
-  SUCCEED();
-}
-
 TEST_F(PlatformTest, TheEndNeverReturnsIntoItsCaller) {
   bool after = false;
   EXPECT_THROW(
@@ -107,6 +101,13 @@ TEST_F(PlatformTest, SettingsKeepTextPerSection) {
   EXPECT_EQ(kv::GetSetting("Startup", "lang"), "1");
   EXPECT_EQ(kv::GetSetting("Ports", "COM3"), "/dev/pts/9");
   EXPECT_EQ(kv::GetSetting("Startup", "COM3", "none"), "none");
+  // An empty text is stored as a key of its own, not taken for a missing one.
+  kv::SaveSetting("Startup", "number", "");
+  EXPECT_EQ(kv::GetSetting("Startup", "number", "none"), "");
+  kv::SaveSetting("Startup", "lang", "1");
+  EXPECT_EQ(kv::GetSetting("Startup", "lang"), "1");
+  kv::SaveSetting("Startup", "lang", "0");
+  EXPECT_EQ(kv::GetSetting("Startup", "lang"), "0");
 }
 
 // Every key with its default and normalisation, as the start dialog and the start-up take

@@ -100,17 +100,27 @@ TEST_F(SerialTest, TheSettingsStoreNamesTheDeviceOfAComPort) {
     const size_t i = static_cast<size_t>(p) - 1;
     EXPECT_EQ(kv::com_device(p), i < listed.size() ? listed[i] : std::string{}) << p;
   }
+  // A search keeps one listing for all its COM numbers; the names in the store still win,
+  // also one given while the listing is kept.
+  kv::ComDeviceListScope search;
+  name_port(2, "/tmp/other-box");
+  EXPECT_EQ(kv::com_device(3), "/dev/pts/9");
+  EXPECT_EQ(kv::com_device(2), "/tmp/other-box");
+  EXPECT_EQ(kv::com_device(1), listed.empty() ? std::string{} : listed[0]);
 }
 
 TEST_F(SerialTest, OpenErrorsCarryTheSystemsNumbers) {
   const std::string regular = path("plain-file");
   write_file("plain-file", {1, 2, 3});
+  ASSERT_TRUE(QFile::link(QString::fromStdString(path("gone")),
+                          QString::fromStdString(path("dangling-link"))));
   struct Case {
     const char* what;
     std::string device;
     int expected;
   } cases[] = {
       {"missing device", path("no-such-device"), kv::kComErrNoSuchPort},
+      {"link to a missing device", path("dangling-link"), kv::kComErrNoSuchPort},
       {"regular file", regular, kv::kComErrSettingsRefused},
       {"/dev/null", "/dev/null", kv::kComErrSettingsRefused},
   };

@@ -15,7 +15,8 @@ namespace kvtest {
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
-constexpr int kStopTimeoutMs = 5000;
+// Generous: a busy machine may hold the box back for a while before it ends.
+constexpr int kStopTimeoutMs = 15000;
 constexpr int kComPorts = 14;
 
 std::vector<uint8_t> read_all(const QString& path) {
@@ -119,8 +120,8 @@ bool BoxLauncher::start() {
     process_.waitForReadyRead(static_cast<int>(kStartTimeoutMs - clock.elapsed()));
   }
   if (!process_.canReadLine()) {
-    error_ = "the box did not name its line: " + process_.readAllStandardError().toStdString();
-    stop();
+    stop();  // a box that refused to start says why on its error output
+    error_ = "the box did not name its line: " + error_;
     return false;
   }
   pty_ = process_.readLine().trimmed().toStdString();
@@ -213,6 +214,17 @@ std::vector<std::string> BoxLauncher::commands() const {
     begin = end + 1;
   }
   return lines;
+}
+
+bool BoxLauncher::wait_for_log(const std::string& text, int timeout_ms) const {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    for (const auto& line : commands())
+      if (line.find(text) != std::string::npos) return true;
+    if (clock.elapsed() >= timeout_ms) return false;
+    QThread::msleep(20);
+  }
 }
 
 }  // namespace kvtest

@@ -23,6 +23,11 @@
 
 namespace kvtest {
 
+// What a test that drives the link against the box sets as the link's receive slack
+// (modISP().receive_slack_ms): the box is a process of its own, and a busy machine can hold
+// it back longer than the line's time-outs, which tests against the fake port pin exactly.
+constexpr int kBoxReceiveSlackMs = 3000;
+
 struct BoxConfig {
   int cpu = 32;                   // 32, 323 or 644
   int com = 1;                    // the COM number that names the box
@@ -59,6 +64,9 @@ class BoxLauncher {
   // The box's log: the whole text, and the lines without their time stamps.
   std::string log() const;
   std::vector<std::string> commands() const;
+  // Waits until a line of the log holds text; false when none does within timeout_ms. A
+  // test that must know the box has got to a command waits for its line, not for a time.
+  bool wait_for_log(const std::string& text, int timeout_ms = 20000) const;
 
   // The box program: $KV_BINARY_DIR/bin/kvbox, else next to the running program.
   static std::string program();

@@ -33,6 +33,7 @@ class TransferBox : public TransferTest, public ::testing::WithParamInterface<Mo
     TransferTest::SetUp();
     kv::reset_modISP();
     kv::modISP().fatal_wait_ms = 50;
+    kv::modISP().receive_slack_ms = kvtest::kBoxReceiveSlackMs;
     kv::set_mscomm(nullptr);
   }
   void TearDown() override {

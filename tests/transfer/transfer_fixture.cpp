@@ -48,6 +48,14 @@ std::string filled(std::string stem, size_t n) {
   return stem.substr(0, n);
 }
 
+// The stem followed by a number. Appended rather than written as "stem" + to_string(n):
+// GCC 12 at -O2 and above misreads that form with a one-letter stem as an overlapping copy
+// (a false -Wrestrict).
+std::string numbered(std::string stem, long long n) {
+  stem += std::to_string(n);
+  return stem;
+}
+
 std::string digits(std::string stem, size_t n) {
   for (int d = 0; stem.size() < n; d = (d + 3) % 10) stem.push_back(static_cast<char>('0' + d));
   return stem.substr(0, n);
@@ -68,7 +76,7 @@ std::vector<MovedField> moved_fields(const std::string& version) {
                               p.pee_name_station, p.pee_name_a1, p.pee_name_a2, p.pee_name_aus,
                               p.pee_name_an};
   for (size_t k = 0; k < std::size(names); ++k) {
-    std::string name = "N" + std::to_string(k) + (k % 3 == 0 ? "-x+" : "\xC4\xFF");
+    std::string name = numbered("N", k) + (k % 3 == 0 ? "-x+" : "\xC4\xFF");
     f.text("name " + std::to_string(k), names[k], filled(name, k % 2 ? 10 : 3 + k % 7));
   }
 
@@ -102,11 +110,11 @@ std::vector<MovedField> moved_fields(const std::string& version) {
     const size_t longest = build >= 16 ? 20 : 15;
     for (size_t i = 0; i < 6; ++i)
       f.text("phone row " + std::to_string(i), rows[i],
-             digits("+49" + std::to_string(i), i == 0 ? longest : 8 + i));
+             digits(numbered("+49", i), i == 0 ? longest : 8 + i));
   } else {
     for (int n = 0; n < 53; ++n) {
       f.text("list entry " + std::to_string(n), at(p.pee_r1, 21 * n),
-             digits("0" + std::to_string(n), n % 4 == 0 ? 20 : 5 + n % 13));
+             digits(numbered("0", n), n % 4 == 0 ? 20 : 5 + n % 13));
       f.byte("list flags " + std::to_string(n), at(p.pee_rflags, n),
              static_cast<uint8_t>(n == 0 ? 0x53 : n * 29 + 1));
     }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "options.h"
 #include "protocol.h"
@@ -94,13 +96,83 @@ bool write_file(const std::string& path, const Bytes& bytes) {
   return true;
 }
 
+// A lock on a memory file: an exclusive flock on "FILE.lock" beside it, held while the box
+// runs. Two boxes on the same memories would each save their own state over the other's;
+// the second one refuses to start instead. The system drops the lock when its holder ends
+// in any way, so a box that was killed leaves no lock that blocks the next one.
+class MemoryLock {
+ public:
+  MemoryLock() = default;
+  MemoryLock(const MemoryLock&) = delete;
+  MemoryLock& operator=(const MemoryLock&) = delete;
+  ~MemoryLock() {
+    if (fd_ < 0) return;
+    // Removed while still held: a box that opens it meanwhile finds the name gone or
+    // naming another file after it got the lock, and tries again (see take()).
+    ::unlink(path_.c_str());
+    ::close(fd_);
+  }
+
+  bool take(const std::string& memory_file, std::string& error) {
+    path_ = memory_file + ".lock";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        error = path_ + ": " + std::strerror(errno);
+        return false;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        char holder[32] = {};
+        [[maybe_unused]] const ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+        ::close(fd);
+        if (e == EWOULDBLOCK) {
+          error = memory_file + ": held by another running box (process " +
+                  std::string(holder, std::strcspn(holder, "\n")) + ", lock " + path_ + ")";
+        } else {
+          error = path_ + ": " + std::strerror(e);
+        }
+        return false;
+      }
+      // The lock counts only on the file that the name still stands for.
+      struct stat held {
+      }, named{};
+      if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        fd_ = fd;
+        // The process id only serves the message of a box that is refused.
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, 0);
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd_, pid.data(), pid.size(), 0);
+        return true;
+      }
+      ::close(fd);
+    }
+    error = path_ + ": cannot be locked";
+    return false;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// True when path is a symbolic link to target.
+bool links_to(const std::string& path, const std::string& target) {
+  std::vector<char> buffer(target.size() + 2);
+  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  return n >= 0 && static_cast<size_t>(n) == target.size() &&
+         target.compare(0, target.size(), buffer.data(), static_cast<size_t>(n)) == 0;
+}
+
 class Box {
  public:
   Box(const Options& options, Target& target, int signal_pipe)
       : o_(options), target_(target), protocol_(options, target), signal_pipe_(signal_pipe) {}
 
   ~Box() {
-    if (!o_.pty_link.empty() && link_made_) ::unlink(o_.pty_link.c_str());
+    // A newer box may have taken the name over meanwhile: its link stays.
+    if (link_made_ && links_to(o_.pty_link, pty_path_)) ::unlink(o_.pty_link.c_str());
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
     if (log_ != nullptr) std::fclose(log_);
@@ -360,6 +432,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The memories are locked before they are read: a box refused here has read nothing.
+  MemoryLock locks[2];
+  const std::string* files[2] = {&options.flash_file, &options.eeprom_file};
+  for (int i = 0; i < 2; ++i) {
+    if (files[i]->empty() || (i == 1 && *files[1] == *files[0])) continue;
+    if (!locks[i].take(*files[i], error)) {
+      std::fprintf(stderr, "kvbox: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   Bytes flash, eeprom;
   if (!read_file(options.flash_file, flash, error) ||
       !read_file(options.eeprom_file, eeprom, error)) {
@@ -367,8 +450,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Processor& processor = *find_processor(options.cpu);
-  Target target(processor, options.target_faults, std::chrono::milliseconds(options.eeprom_busy_ms),
-                std::chrono::milliseconds(options.flash_busy_ms));
+  Target target(processor, options.target_faults,
+                busy_times(processor, options.eeprom_busy_ms, options.flash_busy_ms));
   target.load(std::move(flash), std::move(eeprom));
 
   int pipe_fds[2];

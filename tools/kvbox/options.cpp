@@ -21,12 +21,22 @@ Options:
   --flash FILE             flash image, raw bytes; a missing file is an erased flash
   --eeprom FILE            EEPROM image, raw bytes; a missing file is an erased EEPROM
                            (both are saved back after writes once the line is idle for
-                           20 ms, on SIGUSR1 and at the end)
+                           20 ms, on SIGUSR1 and at the end; while the box runs it locks
+                           FILE.lock beside each, and a second box on the same files
+                           refuses to start)
   --log FILE               log every command with its time in seconds since the start
-  --pty-link PATH          make PATH a symbolic link to the pseudo-terminal's device
+  --pty-link PATH          make PATH a symbolic link to the pseudo-terminal's device; at
+                           the end it is removed while it still names this box's line
   --pace                   time the line at 38400 baud (10 bits a byte, both ways)
-  --eeprom-busy-ms N       time an EEPROM byte write takes (default 2)
-  --flash-busy-ms N        time a flash page write takes (default 2)
+  --eeprom-busy-ms N       time an EEPROM byte write takes (default: the processor's
+                           typical, 9 ms ATmega32, 4 ms ATmega323, 3.6 ms ATmega644)
+  --flash-busy-ms N        time a flash page write takes (default: the typical, 4.5 ms
+                           ATmega32 and ATmega644, 4 ms ATmega323); until a write is
+                           over, a further write, page load or page write is ignored
+  --sim-pin FIRST:SECOND   the EEPROM addresses of the module's two SIM PIN words: a
+                           module that has run (left programming mode) with two different
+                           words has set its SIM card's PIN to the second word and stored
+                           it as the first when it next enters programming mode
 Faults:
   --ident TEXT             answer the identification with TEXT
   --wrong-ident once|always  answer the identification with "WRONGBOX" once or always
@@ -37,6 +47,7 @@ Faults:
   --late MS                send every answer MS milliseconds late
   --drop-after N           the transaction after the N-th instruction loses its last byte
   --stuck-eeprom ADDR      writes to this EEPROM address never stick (the old byte stays)
+  --sim-pin-refused        the SIM card refuses the change: the first PIN word stays
   --stuck-flash WORD       the flash page with this word address never completes: it
                            reads 0xFF after every page write
 Numbers may be decimal or 0x hexadecimal.
@@ -127,6 +138,17 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     } else if (name == "--stuck-eeprom") {
       if (!parse_number(value, 0, 0xFFFF, n)) return bad();
       o.target_faults.stuck_eeprom = static_cast<uint32_t>(n);
+    } else if (name == "--sim-pin") {
+      const std::string v = value != nullptr ? value : "";
+      const size_t colon = v.find(':');
+      long first = 0;
+      long second = 0;
+      if (colon == std::string::npos ||
+          !parse_number(v.substr(0, colon).c_str(), 0, 0xFFFF, first) ||
+          !parse_number(v.substr(colon + 1).c_str(), 0, 0xFFFF, second))
+        return bad();
+      o.sim_pin =
+          std::array<uint32_t, 2>{static_cast<uint32_t>(first), static_cast<uint32_t>(second)};
     } else if (name == "--stuck-flash") {
       if (!parse_number(value, 0, 0xFFFF, n)) return bad();
       o.target_faults.stuck_flash = static_cast<uint32_t>(n);
@@ -140,6 +162,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         o.no_echo = true;
       else if (name == "--silent")
         o.silent = true;
+      else if (name == "--sim-pin-refused")
+        o.sim_pin_refused = true;
       else {
         error = "unknown option " + name;
         return false;

@@ -16,10 +16,10 @@ struct Options {
   std::string flash_file;   // raw flash image; loaded at start, saved back
   std::string eeprom_file;  // raw EEPROM image; loaded at start, saved back
   std::string log_file;
-  std::string pty_link;  // a symbolic link to the pseudo-terminal's device
-  bool pace = false;     // 38400 baud line timing
-  int eeprom_busy_ms = 2;
-  int flash_busy_ms = 2;
+  std::string pty_link;               // a symbolic link to the pseudo-terminal's device
+  bool pace = false;                  // 38400 baud line timing
+  std::optional<int> eeprom_busy_ms;  // none: the processor's typical write times
+  std::optional<int> flash_busy_ms;
   // Faults.
   std::string ident;  // the identification answer; empty: the standard one
   WrongIdent wrong_ident = WrongIdent::Never;
@@ -30,6 +30,10 @@ struct Options {
   int late_ms = 0;
   std::optional<long> drop_after;  // the transaction after the N-th loses its last byte
   TargetFaults target_faults;
+  // The module's SIM PIN words (EEPROM addresses of the first and the second word): after
+  // every run the module takes the second as its PIN, unless its SIM refuses the change.
+  std::optional<std::array<uint32_t, 2>> sim_pin;
+  bool sim_pin_refused = false;
 };
 
 extern const char kUsage[];

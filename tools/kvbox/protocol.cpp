@@ -2,11 +2,7 @@
 
 #include <cstdio>
 
-#include "link/isp_protocol.h"
-
 namespace kvbox {
-
-namespace isp = kv::isp;
 
 std::string hex_bytes(const std::string& bytes) {
   std::string text;
@@ -50,16 +46,14 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
   in_q_run_ = false;
 
   switch (static_cast<char>(byte)) {
-    case isp::kCmdIdentify: {
+    case command::kIdentify: {
       if (!was_w) {
         pending_w_ = true;
         return {};
       }
       ++ident_answers_;
       if (options_.no_ident) return {{}, {}, "identification (fault: no answer)"};
-      std::string text = options_.ident.empty()
-                             ? std::string(isp::kIdentAnswer, isp::kIdentAnswerLength)
-                             : options_.ident;
+      std::string text = options_.ident.empty() ? command::kIdentAnswer : options_.ident;
       std::string log = "identification";
       if (options_.wrong_ident == WrongIdent::Always ||
           (options_.wrong_ident == WrongIdent::Once && ident_answers_ == 1)) {
@@ -69,27 +63,32 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
       return answer(text, log + " \"" + text + "\"");
     }
 
-    case isp::kCmdLeaveProgramming:
+    case command::kLeaveProgramming:
       in_q_run_ = true;
       programming_ = false;
+      ran_ = true;
       if (was_q) return {};
       return {{}, {}, "leave programming mode"};
 
-    case isp::kCmdEnterProgramming: {
+    case command::kEnterProgramming: {
       programming_ = true;
+      bool written = false;
+      const std::string ran = after_run(now, written);
       const auto& sig = options_.signature ? *options_.signature : target_.processor().signature;
       std::string bytes;
       std::string log = "enter programming mode";
       if (options_.no_echo)
         log += " (fault: no echo)";
       else
-        bytes += isp::kCmdEnterProgramming;
+        bytes += command::kEnterProgramming;
       if (options_.signature) log += " (fault: signature)";
       for (const uint8_t b : sig) bytes += static_cast<char>(b);
-      return answer(bytes, log);
+      Reply reply = answer(bytes, log + ran);
+      reply.memory_written = written;
+      return reply;
     }
 
-    case isp::kCmdInstruction:
+    case command::kInstruction:
       collecting_ = true;
       ins_count_ = 0;
       last_byte_ = now;
@@ -106,17 +105,18 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
 Reply Protocol::instruction(Clock::time_point now) {
   std::string note;
   std::string prefix;
+  bool ran_written = false;
   if (!programming_) {
     // The box puts the module into programming mode for an instruction, as for "i".
     programming_ = true;
-    prefix = "(enters programming mode) ";
+    prefix = "(enters programming mode" + after_run(now, ran_written) + ") ";
   }
   const uint8_t result = target_.execute(ins_, now, note);
   ++transactions_;
   std::string bytes(ins_.begin(), ins_.end());
   bytes += static_cast<char>(result);
   const bool writes =
-      ins_[0] == isp::kChipErase || ins_[0] == isp::kWritePage || ins_[0] == isp::kWriteEeprom;
+      ins_[0] == avr::kChipErase || ins_[0] == avr::kWritePage || ins_[0] == avr::kWriteEeprom;
   std::string log = "c " + hex_bytes(std::string(ins_.begin(), ins_.end())) + " " + prefix + note;
   if (options_.drop_after && !dropped_ && transactions_ > *options_.drop_after) {
     dropped_ = true;
@@ -124,8 +124,19 @@ Reply Protocol::instruction(Clock::time_point now) {
     log += " (fault: last byte dropped)";
   }
   Reply reply = answer(bytes, log);
-  reply.memory_written = writes;
+  reply.memory_written = writes || ran_written;
   return reply;
+}
+
+std::string Protocol::after_run(Clock::time_point now, bool& memory_written) {
+  const bool ran = ran_;
+  ran_ = false;
+  if (!ran || !options_.sim_pin) return {};
+  if (options_.sim_pin_refused) return " (module ran: SIM refused the new PIN)";
+  const auto& [first, second] = *options_.sim_pin;
+  if (!target_.adopt_second_pin(first, second, now)) return {};
+  memory_written = true;
+  return " (module ran: SIM PIN changed)";
 }
 
 std::optional<Clock::time_point> Protocol::deadline() const {

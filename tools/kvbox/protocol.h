@@ -11,6 +11,15 @@
 
 namespace kvbox {
 
+// The box's commands as the program sends them, and its identification answer.
+namespace command {
+inline constexpr char kIdentify = 'w';          // "ww": the identification answer
+inline constexpr char kLeaveProgramming = 'q';  // "qqqqq": the module runs again
+inline constexpr char kEnterProgramming = 'i';  // echo "i" and the three signature bytes
+inline constexpr char kInstruction = 'c';       // four instruction bytes, five answer bytes
+inline constexpr char kIdentAnswer[] = "KVISP2.1";
+}  // namespace command
+
 struct Reply {
   std::string answer;           // bytes to send, empty for none
   Clock::duration delay{};      // wait this long before sending
@@ -34,12 +43,15 @@ class Protocol {
  private:
   Reply answer(std::string bytes, std::string log);
   Reply instruction(Clock::time_point now);
+  // The module enters programming mode: what its firmware did while it ran, for the log.
+  std::string after_run(Clock::time_point now, bool& memory_written);
 
   const Options& options_;
   Target& target_;
   bool pending_w_ = false;
   bool in_q_run_ = false;
   bool programming_ = false;
+  bool ran_ = false;  // the module has run since it last entered programming mode
   int ident_answers_ = 0;
   long transactions_ = 0;
   bool dropped_ = false;

@@ -1,0 +1,250 @@
+#include "editor/sim_pin.h"
+
+#include <QLineEdit>
+
+#include "dialogs/frm_msg.h"
+#include "dialogs/message_box.h"
+#include "editor/editor_vars.h"
+#include "editor/field_families.h"
+#include "editor/main_window.h"
+#include "forms/win1252.h"
+#include "images/eeprom_map.h"
+#include "images/modbuffer.h"
+#include "images/module_values.h"
+#include "link/modisp.h"
+#include "platform/msg_strings.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "platform/wait.h"
+#include "platform/window_port.h"
+
+namespace kv {
+namespace {
+
+constexpr int kRunSeconds = 60;
+
+void pause(int32_t ms) {
+  if (sim_pin().pause)
+    sim_pin().pause(ms);
+  else
+    WaitMs(ms);
+}
+
+bool four_of(const std::string& text, bool (*allowed)(char)) {
+  if (text.size() != 4) return false;
+  for (const char c : text)
+    if (!allowed(c)) return false;
+  return true;
+}
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A PIN word read live: the high byte (address + 1), then the low byte; an unanswered byte
+// counts as 0.
+int32_t live_word(int32_t address) {
+  const int32_t high = EEPreadByte(address + 1);
+  const int32_t low = EEPreadByte(address);
+  return 256 * high + low;
+}
+
+std::string four_digits(int32_t value) {
+  std::string text = std::to_string(value);
+  while (text.size() < 4) text.insert(text.begin(), '0');
+  return text;
+}
+
+void show_message(const std::string& text) {
+  show_msg(from_cp1252(text), {}, {}, MsgModality::Modal, &frmMain());
+}
+
+// The failure text with both words read live from the module, once more.
+std::string live_problem_text() {
+  const Pee& map = pee();
+  const int32_t first = live_word(*map.pee_spi);
+  const int32_t second = live_word(*map.pee_nspi);
+  return sim_problem_text(first, second);
+}
+
+// The box found by the search holds the module in use: the same serial number in the
+// calibration block of its flash.
+bool module_in_use_found(int16_t port) {
+  const std::string& in_use = modBuffer().seriennummer;
+  if (port == 0 || in_use.empty()) return false;
+  return ReadRomString(modBuffer().romcalibstart + 6, 3) == in_use;
+}
+
+// A failed change: sound, the normal pointer, the failure text in the system's message box
+// and then in the message window. The module stays in programming mode.
+void report_failure(const std::function<std::string()>& text) {
+  play_wav("error.wav");
+  window().set_busy_pointer(false);
+  MsgBox(from_cp1252(text()), {}, MessageBoxButtons::Ok, &frmMain());
+  show_message(text());
+}
+
+// The change through the module, for the new PIN value. Returns the PIN the module holds
+// in both words afterwards, or none when the change failed.
+std::optional<int32_t> change_through_module(int32_t value) {
+  // Every other module command, closing the window and the inactivity end wait until the
+  // change is over: they would share the link and the module with it.
+  const ModuleBusy busy;
+  const Pee& map = pee();
+  WindowPort& w = window();
+  w.set_busy_pointer(true);
+  editor_vars().spi_pending = false;
+
+  OpenComPort();
+  pause(200);
+  QuitProgramming();
+  for (int s = 0; s < kRunSeconds; ++s) {
+    play_wav("tick.wav");
+    pause(1000);
+  }
+
+  // The PIN goes only to the module whose PIN this is: a box that went away or another
+  // module on it gets nothing.
+  if (!module_in_use_found(OpenComPort())) {
+    report_failure([] { return sim_problem_text(0, 0); });
+    return std::nullopt;
+  }
+  const int32_t second = *map.pee_nspi;
+  const int32_t high_ok = EEPwriteByte(second + 1, static_cast<uint8_t>((value / 256) & 0xFF));
+  const int32_t low_ok = EEPwriteByte(second, static_cast<uint8_t>(value & 0xFF));
+  if (high_ok == 0 || low_ok == 0) {
+    report_failure(live_problem_text);
+    return std::nullopt;
+  }
+
+  QuitProgramming();
+  for (int s = 0; s < kRunSeconds; ++s) {
+    play_wav("tick.wav");
+    pause(500);
+    play_wav("tick.wav");
+    pause(500);
+  }
+
+  OpenComPort();
+  const int32_t first = *map.pee_spi;
+  const int32_t w1 = live_word(first);
+  const int32_t w2 = live_word(second);
+  std::optional<int32_t> result;
+  if (w1 == w2) {
+    play_wav("complete.wav");
+    w.set_busy_pointer(false);
+    const int32_t pin = live_word(first);
+    module_values().ispi = std::to_string(pin);
+    const bool low_equal = EEPreadByte(first) == EEPreadByte(second);
+    const bool high_equal = EEPreadByte(first + 1) == EEPreadByte(second + 1);
+    if (low_equal && high_equal) {
+      show_message("perfect, sim-spi=" + module_values().ispi);
+      result = pin;
+    } else {
+      show_message("failed, please check manually");
+    }
+  } else {
+    play_wav("error.wav");
+    w.set_busy_pointer(false);
+    show_message(live_problem_text());
+  }
+  QuitProgramming();
+  return result;
+}
+
+// Clears spi_busy however the handler ends.
+struct BusyMark {
+  BusyMark() { sim_pin().spi_busy = true; }
+  ~BusyMark() { sim_pin().spi_busy = false; }
+  BusyMark(const BusyMark&) = delete;
+  BusyMark& operator=(const BusyMark&) = delete;
+};
+
+}  // namespace
+
+SimPin& sim_pin() {
+  static SimPin values;
+  return values;
+}
+
+void reset_sim_pin() {
+  sim_pin() = SimPin{};
+}
+
+std::string sim_problem_text(int32_t first_word, int32_t second_word) {
+  return msg().msg_sim_problem + " old spi in KORVELINE =" + std::to_string(first_word) +
+         " new spi in KORVELINE =" + std::to_string(second_word);
+}
+
+void TxTspi_LostFocus() {
+  if (sim_pin().spi_busy) return;
+  const BusyMark busy;
+  auto* box = loaded_control<QLineEdit>("TxTspi");
+  if (box == nullptr) return;
+  EditorVars& v = editor_vars();
+  const std::optional<std::string> typed = field_text(box);
+  if (!typed || !four_of(*typed, digit)) {
+    set_field_text(box, v.s_TxTspi.text());
+    return;
+  }
+  const std::string pin = *typed;
+
+  if (pin != v.s_nspi.text()) {
+    bool pending = !pee().pee_nspi;
+    if (!pending) {
+      const bool english = settings_values().lang != 0;
+      const int32_t answer = show_msg(
+          from_cp1252(msg().msg_spi_frage), english ? QStringLiteral("yes") : QStringLiteral("Ja"),
+          english ? QStringLiteral("no") : QStringLiteral("Nein"), MsgModality::Modal, &frmMain());
+      if (answer == 1) {
+        // After a failed change the editor keeps what it knew of the module before, so
+        // nothing pretends that the new PIN is in it; nothing is pending either.
+        const EdValue before_first = v.s_TxTspi;
+        const EdValue before_second = v.s_nspi;
+        const std::optional<bool> before_pending = v.spi_pending;
+        const std::optional<int32_t> held = change_through_module(std::stoi(pin));
+        window().set_busy_pointer(false);
+        if (!held) {
+          v.s_TxTspi = before_first;
+          v.s_nspi = before_second;
+          v.spi_pending = before_pending;
+          if (auto* field = loaded_control<QLineEdit>("TxTspi"))
+            set_field_text(field, v.s_TxTspi.text());
+          return;
+        }
+        const std::string module_pin = four_digits(*held);
+        v.s_TxTspi = EdValue(module_pin);
+        v.s_nspi = EdValue(module_pin);
+        if (auto* field = loaded_control<QLineEdit>("TxTspi")) set_field_text(field, module_pin);
+        return;
+      }
+      pending = true;
+    }
+    if (pending) {
+      v.spi_pending = true;
+      frmMain().spi_pending_value = pin;
+    }
+  }
+  window().set_busy_pointer(false);
+  v.s_TxTspi = EdValue(pin);
+  v.s_nspi = EdValue(pin);
+}
+
+void TxTspi_KeyPress(int KeyAscii) {
+  if (KeyAscii == 13) TxTspi_LostFocus();
+}
+
+void TxTupi_LostFocus() {
+  auto* box = loaded_control<QLineEdit>("TxTupi");
+  if (box == nullptr) return;
+  EditorVars& v = editor_vars();
+  const std::optional<std::string> typed = field_text(box);
+  if (typed && four_of(*typed, letter))
+    v.s_TxTupi = EdValue(*typed);
+  else
+    set_field_text(box, v.s_TxTupi.text());
+}
+
+}  // namespace kv

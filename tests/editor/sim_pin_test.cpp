@@ -1,0 +1,375 @@
+// The SIM PIN box and the user PIN box: the checks, the question, the pending PIN, and the
+// change through a module in the virtual box (yes, no, closed; success; a write that
+// fails; a box that went away; another module; a SIM that refuses the PIN). The change's
+// two one-minute runs go through the pause seam, which records them and returns at once.
+#include "editor/sim_pin.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "dialogs/scripted_answers.h"
+#include "editor/editor_vars.h"
+#include "editor_fixture.h"
+#include "fixture.h"
+#include "images/eeprom_map.h"
+#include "images/modbuffer.h"
+#include "images/module_values.h"
+#include "images/version_selection.h"
+#include "link/modisp.h"
+#include "platform/msg_strings.h"
+#include "platform/serial.h"
+#include "platform/settings.h"
+#include "support/box_launcher.h"
+
+namespace {
+
+using kv::EdValue;
+using kv::MsgAnswer;
+
+// The module of these tests: ATmega644, build 27, whose PIN words lie above 1023.
+constexpr char kVersion[] = "v1-02j-27";
+constexpr char kSerial[] = "15123";
+constexpr size_t kFirstWord = 1513;
+constexpr size_t kSecondWord = 1645;
+constexpr char kProblem[] = "SIM-Problem.";
+
+class SimPin : public kvtest::EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    kv::reset_modISP();
+    kv::modISP().fatal_wait_ms = 50;
+    kv::set_mscomm(nullptr);
+    kv::msg().msg_spi_frage = "Neue SPI jetzt programmieren?";
+    kv::msg().msg_sim_problem = kProblem;
+    kv::scripted_answers().only_scripted = true;
+    kv::sim_pin().pause = [this](int32_t ms) {
+      pauses_.push_back(ms);
+      if (on_pause_) on_pause_(pauses_.size());
+    };
+    allow_editing(kVersion, kVersion);
+    kv::peev1_02_ini(kVersion);
+    load_pins("4711", "4711");
+  }
+  void TearDown() override {
+    kv::mscomm().close();
+    kv::reset_live_eeprom_reader();
+    box_.reset();
+    EditorWindowTest::TearDown();
+  }
+
+  // The PIN words as a parameter load leaves them in the editor.
+  static void load_pins(const std::string& first, const std::string& second) {
+    edit("TxTspi")->setText(QString::fromStdString(first));
+    kv::editor_vars().s_TxTspi = EdValue(first);
+    kv::editor_vars().s_nspi = EdValue(second);
+  }
+
+  // A module in the box with both PIN words at `pin`, found as the start-up finds it.
+  void start_module(int pin, std::vector<std::string> args = {},
+                    const std::string& serial = kSerial) {
+    kvfixture::CodeFileOptions code;
+    code.cpu = kvfixture::Cpu::ATmega644;
+    code.code_length = 8192;
+    code.calib.version = kVersion;
+    code.calib.serial = serial;
+    kv::Bytes eeprom(2048, 0x5A);
+    for (const size_t word : {kFirstWord, kSecondWord}) {
+      eeprom[word] = static_cast<uint8_t>(pin & 0xFF);
+      eeprom[word + 1] = static_cast<uint8_t>(pin >> 8);
+    }
+    args.insert(args.end(),
+                {"--sim-pin", std::to_string(kFirstWord) + ":" + std::to_string(kSecondWord)});
+    box_ = std::make_unique<kvtest::BoxLauncher>(kvtest::BoxConfig{
+        .cpu = 644, .flash = kvfixture::flash_memory(code), .eeprom = eeprom, .args = args});
+    ASSERT_TRUE(box_->start()) << box_->error();
+    ASSERT_EQ(kv::init_isp(), 1);
+    ASSERT_EQ(kv::modBuffer().seriennummer, serial);
+    kv::modBuffer().seriennummer = kSerial;  // the module in use
+    kv::module_values().ispi = std::to_string(pin);
+  }
+
+  // Types the PIN, leaves the box and lets the handler run to its end.
+  static void enter_pin(const QString& pin) {
+    type_and_leave(edit("TxTspi"), pin);
+    run_handler();
+  }
+  // Lets the handler, which runs after the focus change, run to its end. The offscreen
+  // platform does not give the activation back to the main window after a message window,
+  // as a desktop does.
+  static void run_handler() {
+    for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+    EXPECT_FALSE(kv::sim_pin().spi_busy);
+    kv::frmMain().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&kv::frmMain()));
+  }
+
+  int word_in_box(size_t address) {
+    EXPECT_TRUE(box_->stop());
+    const std::vector<uint8_t> eeprom = box_->eeprom();
+    return eeprom.at(address) | eeprom.at(address + 1) << 8;
+  }
+  int count(const std::string& sound) const {
+    return static_cast<int>(std::count(sounds_.begin(), sounds_.end(), sound));
+  }
+  static std::vector<QString> messages() { return kv::scripted_answers().shown_messages; }
+  static std::vector<QString> boxes() { return kv::scripted_answers().shown_boxes; }
+  static QString problem(int first, int second) {
+    return QStringLiteral("%1 old spi in KORVELINE =%2 new spi in KORVELINE =%3")
+        .arg(kProblem)
+        .arg(first)
+        .arg(second);
+  }
+  static bool pending() { return kv::editor_vars().spi_pending.value_or(false); }
+
+  // The editor as a failed change must leave it: the PIN the module held before, nothing
+  // pending.
+  static void expect_editor_unchanged() {
+    EXPECT_EQ(edit("TxTspi")->text(), "4711");
+    EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue("4711"));
+    EXPECT_EQ(kv::editor_vars().s_nspi, EdValue("4711"));
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(kv::module_values().ispi, "4711");
+  }
+
+  std::unique_ptr<kvtest::BoxLauncher> box_;
+  std::vector<int32_t> pauses_;
+  std::function<void(size_t)> on_pause_;
+};
+
+TEST_F(SimPin, YesChangesThePinThroughTheModule) {
+  start_module(4711);
+  kv::editor_vars().spi_pending = true;  // an earlier PIN left pending
+  kv::frmMain().spi_pending_value = "1111";
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[0], "Neue SPI jetzt programmieren?");
+  EXPECT_EQ(messages()[1], "perfect, sim-spi=815");
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(kv::module_values().ispi, "815");
+  EXPECT_EQ(edit("TxTspi")->text(), "0815");
+  EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue("0815"));
+  EXPECT_EQ(kv::editor_vars().s_nspi, EdValue("0815"));
+  EXPECT_FALSE(pending());
+  // 200 ms, a minute of 1 s pauses, a minute of 0.5 s pauses, each with its tick.
+  ASSERT_EQ(pauses_.size(), 181u);
+  EXPECT_EQ(pauses_.front(), 200);
+  EXPECT_EQ(std::count(pauses_.begin(), pauses_.end(), 1000), 60);
+  EXPECT_EQ(std::count(pauses_.begin(), pauses_.end(), 500), 120);
+  EXPECT_EQ(count("tick.wav"), 180);
+  EXPECT_EQ(count("complete.wav"), 1);
+  EXPECT_EQ(count("error.wav"), 0);
+  EXPECT_FALSE(kv::module_busy());
+  EXPECT_EQ(word_in_box(kFirstWord), 815);
+  EXPECT_EQ(word_in_box(kSecondWord), 815);
+  // Only the second word was written, high byte first, at its own address above 1023.
+  std::vector<std::string> writes;
+  for (const std::string& line : box_->commands())
+    if (line.find("write eeprom") != std::string::npos) writes.push_back(line);
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_NE(writes[0].find("C0 06 6E 03"), std::string::npos) << writes[0];
+  EXPECT_NE(writes[1].find("C0 06 6D 2F"), std::string::npos) << writes[1];
+}
+
+TEST_F(SimPin, NoAndTheClosedQuestionLeaveThePinPending) {
+  start_module(4711);
+  for (const auto& [answer, pin] :
+       {std::pair{MsgAnswer::Right, "0815"}, std::pair{MsgAnswer::Close, "2222"}}) {
+    SCOPED_TRACE(pin);
+    kv::set_next_msg_answer(answer);
+    enter_pin(pin);
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(kv::frmMain().spi_pending_value, pin);
+    EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue(pin));
+    EXPECT_EQ(kv::editor_vars().s_nspi, EdValue(pin));
+  }
+  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_TRUE(pauses_.empty());
+  EXPECT_EQ(kv::module_values().ispi, "4711");
+  EXPECT_EQ(word_in_box(kSecondWord), 4711);
+  EXPECT_EQ(word_in_box(kFirstWord), 4711);
+}
+
+TEST_F(SimPin, AWriteThatFailsLeavesTheEditorAsTheModuleIs) {
+  // The low byte of the second word never takes; the high byte does.
+  start_module(4711, {"--stuck-eeprom", std::to_string(kSecondWord)});
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  const QString text = problem(4711, 0x0300 | (4711 & 0xFF));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], text);
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], text);
+  EXPECT_EQ(count("error.wav"), 1);
+  EXPECT_EQ(count("complete.wav"), 0);
+  EXPECT_EQ(pauses_.size(), 61u);  // no second run
+  expect_editor_unchanged();
+  EXPECT_EQ(word_in_box(kFirstWord), 4711);
+  // The module stays in programming mode: nothing after the failed write leaves it.
+  const std::vector<std::string> log = box_->commands();
+  const auto last_write = std::find_if(log.rbegin(), log.rend(), [](const std::string& line) {
+    return line.find("write eeprom") != std::string::npos;
+  });
+  ASSERT_NE(last_write, log.rend());
+  EXPECT_TRUE(std::none_of(log.rbegin(), last_write, [](const std::string& line) {
+    return line.find("leave programming") != std::string::npos;
+  }));
+}
+
+TEST_F(SimPin, ABoxThatVanishedGetsNothingAndTheFailureIsReported) {
+  start_module(4711);
+  on_pause_ = [this](size_t n) {
+    if (n == 30) {
+      EXPECT_TRUE(box_->stop());  // pulled out during the first run
+    }
+  };
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], problem(0, 0));
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], problem(0, 0));
+  EXPECT_EQ(count("error.wav"), 1);
+  expect_editor_unchanged();
+  EXPECT_TRUE(ends_.empty());
+  EXPECT_EQ(word_in_box(kSecondWord), 4711);
+}
+
+TEST_F(SimPin, AnotherModuleInTheBoxGetsNothing) {
+  start_module(4711, {}, "15124");
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(count("error.wav"), 1);
+  expect_editor_unchanged();
+  EXPECT_EQ(word_in_box(kSecondWord), 4711);
+  for (const std::string& line : box_->commands())
+    EXPECT_EQ(line.find("write eeprom"), std::string::npos) << line;
+}
+
+TEST_F(SimPin, ASimThatRefusesThePinIsReported) {
+  start_module(4711, {"--sim-pin-refused"});
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  EXPECT_TRUE(boxes().empty());
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], problem(4711, 815));
+  EXPECT_EQ(count("error.wav"), 1);
+  expect_editor_unchanged();
+}
+
+TEST_F(SimPin, EntriesThatAreNoPinAreRestored) {
+  for (const char* text : {"12a4", "123", "12345", "-123", " 123", "", "12.4"}) {
+    SCOPED_TRACE(text);
+    enter_pin(QString::fromUtf8(text));
+    EXPECT_EQ(edit("TxTspi")->text(), "4711");
+  }
+  EXPECT_TRUE(messages().empty());
+  EXPECT_FALSE(pending());
+}
+
+TEST_F(SimPin, TheLoadedSecondWordAsksNothing) {
+  load_pins("4711", "0042");
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0042";
+  enter_pin("0042");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(pending());
+  EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue("0042"));
+
+  // Two different words loaded: leaving the box untouched asks.
+  load_pins("4711", "0042");
+  kv::editor_vars().spi_pending.reset();
+  kv::set_next_msg_answer(MsgAnswer::Right);
+  focus(edit("TxTspi"));
+  leave(edit("TxTspi"));
+  run_handler();
+  EXPECT_EQ(messages().size(), 1u);
+  EXPECT_TRUE(pending());
+  EXPECT_EQ(kv::frmMain().spi_pending_value, "4711");
+}
+
+TEST_F(SimPin, EnterAsksAndLeavingAfterwardsAsksNothingMore) {
+  kv::set_next_msg_answer(MsgAnswer::Right);
+  type(edit("TxTspi"), "1234");
+  QTest::keyClick(edit("TxTspi"), Qt::Key_Return);
+  run_handler();
+  EXPECT_EQ(messages().size(), 1u);
+  EXPECT_EQ(kv::frmMain().spi_pending_value, "1234");
+  focus(edit("TxTspi"));
+  leave(edit("TxTspi"));
+  run_handler();
+  EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(SimPin, WithoutASecondWordThePinIsPendingWithoutAQuestion) {
+  kv::pee().pee_nspi.reset();
+  enter_pin("0007");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(pending());
+  EXPECT_EQ(kv::frmMain().spi_pending_value, "0007");
+}
+
+TEST_F(SimPin, TheEnglishQuestionAndAFocusLossDuringTheChange) {
+  start_module(4711);
+  kv::settings_values().lang = 1;
+  on_pause_ = [](size_t n) {
+    // A focus change while the change runs does not start another.
+    if (n == 5) kv::TxTspi_LostFocus();
+  };
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0000");
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], "perfect, sim-spi=0");
+  EXPECT_EQ(kv::module_values().ispi, "0");
+  EXPECT_EQ(edit("TxTspi")->text(), "0000");
+  EXPECT_EQ(word_in_box(kFirstWord), 0);
+}
+
+TEST(UserPin, FourLettersOnly) {
+  struct Case {
+    QString text;
+    bool accepted;
+  };
+  const Case cases[] = {{"AbCd", true},
+                        {"abcd", true},
+                        {"ZZZZ", true},
+                        {"Ab1d", false},
+                        {"abc", false},
+                        {"abcde", false},
+                        {QStringLiteral("\u00E4bcd"), false},
+                        {"ab d", false},
+                        {"", false}};
+  kv::FrmMain& window = kv::frmMain();
+  auto* upi = window.control<QLineEdit>("TxTupi");
+  ASSERT_NE(upi, nullptr);
+  for (const Case& c : cases) {
+    kv::editor_vars().s_TxTupi = EdValue("wxyz");
+    upi->setText(c.text);
+    kv::TxTupi_LostFocus();
+    EXPECT_EQ(upi->text(), c.accepted ? c.text : "wxyz") << c.text.toStdString();
+    EXPECT_EQ(kv::editor_vars().s_TxTupi.text(), c.accepted ? c.text.toStdString() : "wxyz");
+  }
+  kv::unload_frmMain();
+}
+
+}  // namespace
