@@ -134,23 +134,35 @@ int main(int argc, char* argv[]) {
 
   double read_cmd = 0, read_direct = 0, write_cmd = 0, write_direct = 0, update_cmd = 0,
          update_direct = 0;
-  for (int i = 0; i < rounds; ++i) {
-    read_cmd += seconds(kv::CBut_EEPfromKV_Click);
-    read_direct += seconds(direct_read);
-    write_cmd += seconds(kv::CBut_EEPtoKV_Click);
-    write_direct += seconds(direct_write);
+  const auto update_command = [] {
     load_code();
     kv::set_next_msg_answer(kv::MsgAnswer::Ok);
     kv::set_next_msg_answer(kv::MsgAnswer::Left);
     kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
-    update_cmd += seconds([] {
+    return seconds([] {
       try {
         kv::CBut_ROMtoKV_Click();
       } catch (const Ended&) {
       }
     });
+  };
+  const auto update_links = [] {
     load_code();
-    update_direct += seconds(direct_update);
+    return seconds(direct_update);
+  };
+  // Odd rounds make the direct calls first, so neither side always finds the module as the
+  // other left it.
+  for (int i = 0; i < rounds; ++i) {
+    const bool direct_first = i % 2 == 1;
+    if (direct_first) read_direct += seconds(direct_read);
+    read_cmd += seconds(kv::CBut_EEPfromKV_Click);
+    if (!direct_first) read_direct += seconds(direct_read);
+    if (direct_first) write_direct += seconds(direct_write);
+    write_cmd += seconds(kv::CBut_EEPtoKV_Click);
+    if (!direct_first) write_direct += seconds(direct_write);
+    if (direct_first) update_direct += update_links();
+    update_cmd += update_command();
+    if (!direct_first) update_direct += update_links();
   }
   std::printf("| command (%s) | command s | direct link calls s | command/direct |\n",
               quick ? "16 KB code" : "60 KB code");
