@@ -103,6 +103,38 @@ TEST_F(EnglishTexts, EveryTargetOfTheTextTablesExists) {
     EXPECT_TRUE(kv::window_registered(dialog)) << dialog;
 }
 
+TEST_F(EnglishTexts, EveryMessageStringIsSetInEnglish) {
+  kv::main_texte_uk();
+  const kv::MsgStrings& m = kv::msg();
+  EXPECT_EQ(m.title, "KORVELINE");
+  const std::pair<const std::string*, const char*> strings[] = {
+      {&m.msg_an_com, " at COM"},
+      {&m.msg_unbekannte_version, "unknown Version"},
+      {&m.msg_lesefehler, "read failure"},
+      {&m.msg_programmierfehler, "Programming failure, please exit KV-Programmer"},
+      {&m.msg_nichts_geladen, "nothing loaded"},
+      {&m.msg_kein_codefile, " isn't a Code-File"},
+      {&m.msg_version_passt_nicht, "wrong Version for loaded Parameters"},
+      {&m.msg_sicherungskopie, "Backup Copy "},
+      {&m.msg_angelegt, " generated, please make a backup copy from this file."},
+      {&m.msg_nicht_gefunden, " not found"},
+      {&m.msg_systemfile_1, "Do you want really overwrite the Systemfile "},
+      {&m.msg_systemfile_2, " ?"},
+      {&m.msg_sms_fehler,
+       "send SMS error, please check the the SIM-card (cell phone-card) in a mobile phone"},
+      {&m.msg_codeupdate_noetig, "something is wrong, please make a code update"},
+      {&m.msg_codeprog_fehlgeschlagen, "code programming failed, please try it again"},
+      {&m.msg_sim_problem,
+       "a problem occured, please check the SIM card in the KORVELINE with a mobil phone "
+       "immediately."},
+      {&m.msg_version_unbekannt, "unsupported version:"},
+      {&m.msg_spi_programmiert, "spi of KORVELINE will be programmed to the PIN of the SIM-card: "},
+  };
+  for (const auto& [value, text] : strings) EXPECT_EQ(*value, text);
+  for (const std::string* s : {&m.msg_vor_codeupdate, &m.msg_spi_frage, &m.msg_download})
+    EXPECT_FALSE(s->empty());
+}
+
 // The English texts of the main window, as the text tables give them (a sample of every
 // table, the copies included).
 struct Expected {
