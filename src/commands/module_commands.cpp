@@ -104,7 +104,7 @@ int32_t carry_calibration() {
     w.show_message("file " + name + " not found");
     return kBackupFile;
   }
-  const std::optional<KvbFile> file = read_kvb_file(*backup);
+  const std::optional<KvbFile> file = read_kvb_file(*backup, kMaxBackupFileBytes);
   if (!file) {
     w.show_message("file " + name + " not found");
     return kBackupFile;

@@ -38,7 +38,7 @@ void message(const std::string& text) {
 // True when the backup can be used as it is.
 bool use_backup(const std::string& name) {
   ModBuffer& mb = modBuffer();
-  const auto file = read_kvb_file(name);
+  const auto file = read_kvb_file(name, kMaxBackupFileBytes);
   if (!file) return false;
   mb.rom = file->bytes;
   const int64_t b = mb.calib_byte_address();

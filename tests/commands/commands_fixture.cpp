@@ -132,7 +132,7 @@ void CommandsTest::write_kvb(const std::string& name, const kv::Bytes& clear, in
 }
 
 kv::Bytes CommandsTest::read_kvb(const std::string& name) const {
-  const auto file = kv::read_kvb_file(name);
+  const auto file = kv::read_kvb_file(name, kv::kMaxBackupFileBytes);
   if (!file) return {};
   return kv::Bytes(file->bytes.begin(), file->bytes.begin() + file->length);
 }

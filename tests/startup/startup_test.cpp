@@ -199,7 +199,7 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
   const Bytes module_block = kvfixture::calib_block(code_options(m).calib);
   std::copy(module_block.begin(), module_block.end(), expected.begin() + b);
   kv::modBuffer().filename = "15123.kvb";
-  const auto backup = kv::read_kvb_file("15123.kvb");
+  const auto backup = kv::read_kvb_file("15123.kvb", kv::kMaxBackupFileBytes);
   ASSERT_TRUE(backup);
   ASSERT_GE(backup->length, 4096);
   for (int32_t i = 0; i < 4096; ++i)
@@ -238,7 +238,7 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_NE(read_file("15123.kvb"), first_backup);
   kv::modBuffer().versionrom = updated.version;
-  const auto rebuilt = kv::read_kvb_file("15123.kvb");
+  const auto rebuilt = kv::read_kvb_file("15123.kvb", kv::kMaxBackupFileBytes);
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(std::string(rebuilt->bytes.begin() + b + 2, rebuilt->bytes.begin() + b + 11),
             "v1-02i-25");
