@@ -148,7 +148,11 @@ int main(int argc, char* argv[]) {
   };
   const auto update_links = [] {
     load_code();
-    return seconds(direct_update);
+    const std::string caption = kv::window().caption("CBut_ROMtoKV");
+    const double s = seconds(direct_update);
+    // romwrite leaves its last percentage on the button, which the command puts back.
+    kv::window().set_caption("CBut_ROMtoKV", caption);
+    return s;
   };
   // Odd rounds make the direct calls first, so neither side always finds the module as the
   // other left it.
