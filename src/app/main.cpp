@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include "capture/capture.h"
 #include "commands/programmer_tab.h"
 #include "platform/folders.h"
 #include "platform/program.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
   QApplication::setFont(font);
   kv::program_folder();
   kv::connect_programmer_tab();
+  kv::connect_capture();
 
   // The start-up runs to the start of the inactivity timer; from then on the program lives
   // in the event loop until one of its ends, all of which end the process themselves.

@@ -8,11 +8,19 @@
 #include "commands/module_commands.h"
 #include "commands/parameter_file_dialogs.h"
 #include "editor/main_window.h"
+#include "forms/window_registry.h"
 #include "texts/texts.h"
 
 namespace kv {
 
+void register_command_windows() {
+  register_window("frmROMfromFi", &frmROMfromFi);
+  register_window("frmEEPfromFi", &frmEEPfromFi);
+  register_window("frmEEPtoFi", &frmEEPtoFi);
+}
+
 void connect_programmer_tab() {
+  register_command_windows();
   FrmMain& main = frmMain();
   const struct {
     const char* button;

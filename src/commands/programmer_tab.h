@@ -6,4 +6,8 @@ namespace kv {
 
 void connect_programmer_tab();
 
+// Makes the file dialogs reachable by name for the text tables (connect_programmer_tab
+// does it too).
+void register_command_windows();
+
 }  // namespace kv

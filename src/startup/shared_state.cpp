@@ -1,5 +1,6 @@
 #include "startup/shared_state.h"
 
+#include "capture/capture.h"
 #include "dialogs/frm_msg.h"
 #include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
@@ -15,6 +16,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/window_port.h"
+#include "texts/text_targets.h"
 
 namespace kv {
 
@@ -40,6 +42,9 @@ void reset_shared_state() {
   // editor
   reset_editor_vars();
   reset_sim_pin();
+  // texts, capture
+  texts::reset_text_targets();
+  reset_capture();
 }
 
 }  // namespace kv

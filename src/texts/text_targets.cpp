@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include "dialogs/frm_values.h"
+#include "editor/frm_direkt_sms.h"
 #include "editor/main_window.h"
 #include "forms/win1252.h"
+#include "forms/window_registry.h"
 #include "images/modbuffer.h"
 #include "images/version.h"
 #include "platform/msg_strings.h"
@@ -32,21 +35,126 @@ void set_frmEEPtoFi_texts_target(std::function<void(const WriteDialogTexts&)> ta
 
 namespace texts {
 
-void caption(const char* name, int index, const QString& text) {
-  QObject* object = frmMain().find_control(control_name(name, index));
-  if (auto* label = qobject_cast<QLabel*>(object))
+namespace {
+
+MissedTarget& recorder() {
+  static MissedTarget r;
+  return r;
+}
+
+void missed(const char* window, const QString& control) {
+  if (recorder()) recorder()(QString::fromUtf8(window) + QStringLiteral(": ") + control);
+}
+
+// A caption goes to a label's or a button's text; nothing else shows one.
+bool set_caption_of(QObject* object, const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(object)) {
     label->setText(text);
-  else if (auto* button = qobject_cast<QAbstractButton*>(object))
+    return true;
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(object)) {
     button->setText(text);
+    return true;
+  }
+  return false;
+}
+
+// The windows of the layers below the texts are known here; those above register
+// themselves.
+NamedWindow named_window(const char* name) {
+  static const bool lower_windows_known = [] {
+    register_window("frmDirektSMS", &frmDirektSMS);
+    return true;
+  }();
+  (void)lower_windows_known;
+  return window_by_name(name);
+}
+
+QWidget* widget_of(const FormControls& controls, const char* name, int index) {
+  return controls.control<QWidget>(name, index);
+}
+
+}  // namespace
+
+void set_missed_target_recorder(MissedTarget r) {
+  recorder() = std::move(r);
+}
+
+void reset_text_targets() {
+  recorder() = nullptr;
+}
+
+void caption(const char* name, int index, const QString& text) {
+  if (!set_caption_of(frmMain().find_control(control_name(name, index)), text))
+    missed("frmMain", control_name(name, index));
 }
 
 void tooltip(const char* name, int index, const QString& text) {
-  if (auto* widget = frmMain().control<QWidget>(name, index)) widget->setToolTip(text);
+  if (auto* widget = widget_of(frmMain(), name, index))
+    widget->setToolTip(text);
+  else
+    missed("frmMain", control_name(name, index));
 }
 
 QString tooltip_of(const char* name, int index) {
-  auto* widget = frmMain().control<QWidget>(name, index);
+  auto* widget = widget_of(frmMain(), name, index);
+  if (widget == nullptr) missed("frmMain", control_name(name, index));
   return widget != nullptr ? widget->toolTip() : QString();
+}
+
+void select_tab(int tab, const QString& text) {
+  QTabWidget* tabs = frmMain().SSTab1();
+  if (tab < 0 || tab >= tabs->count()) {
+    missed("frmMain", QStringLiteral("SSTab1 tab %1").arg(tab));
+    return;
+  }
+  tabs->setCurrentIndex(tab);
+  tabs->setTabText(tabs->currentIndex(), text);
+}
+
+void form_caption(const char* window, const char* name, int index, const QString& text) {
+  const NamedWindow w = named_window(window);
+  if (w.window == nullptr) {
+    missed(window, QString());
+    return;
+  }
+  if (*name == '\0') {
+    w.window->setWindowTitle(text);
+    return;
+  }
+  if (!set_caption_of(w.controls->find_control(control_name(name, index)), text))
+    missed(window, control_name(name, index));
+}
+
+void form_tooltip(const char* window, const char* name, int index, const QString& text) {
+  const NamedWindow w = named_window(window);
+  if (w.window == nullptr) {
+    missed(window, QString());
+    return;
+  }
+  if (auto* widget = widget_of(*w.controls, name, index))
+    widget->setToolTip(text);
+  else
+    missed(window, control_name(name, index));
+}
+
+QString form_tooltip_of(const char* window, const char* name, int index) {
+  const NamedWindow w = named_window(window);
+  if (w.window == nullptr) {
+    missed(window, QString());
+    return {};
+  }
+  QWidget* widget = widget_of(*w.controls, name, index);
+  if (widget == nullptr) missed(window, control_name(name, index));
+  return widget != nullptr ? widget->toolTip() : QString();
+}
+
+void form_hide(const char* window) {
+  const NamedWindow w = named_window(window);
+  if (w.window != nullptr)
+    w.window->hide();
+  else
+    missed(window, QString());
 }
 
 void main_caption(const QString& text) {

@@ -1,7 +1,10 @@
 #pragma once
 // Where the language modules put their texts: the controls of the main window and of the
-// dialogs by system name. A control that does not exist is skipped.
+// dialogs by system name. A control that does not exist is skipped; a test can have the
+// skipped targets reported to it, since a misspelt name would otherwise fail unseen.
 #include <QString>
+#include <functional>
+#include <string>
 
 namespace kv::texts {
 
@@ -15,6 +18,17 @@ inline void caption(const char* name, const QString& text) {
 inline void tooltip(const char* name, const QString& text) {
   tooltip(name, -1, text);
 }
+
+// The tab control: shows tab `tab` (as a user's change of tab does, with its checks) and
+// names it.
+void select_tab(int tab, const QString& caption);
+
+// The same for the controls of another window, found by its registered name (the window is
+// created when it is not loaded); an empty control name addresses the window's caption.
+void form_caption(const char* window, const char* name, int index, const QString& text);
+void form_tooltip(const char* window, const char* name, int index, const QString& text);
+QString form_tooltip_of(const char* window, const char* name, int index);
+void form_hide(const char* window);
 
 // The main window's caption; `title` is then taken from it.
 void main_caption(const QString& text);
@@ -30,5 +44,11 @@ void write_dialog(const QString& caption, const QString& button, const QString& 
 
 // A UTF-8 text of the tables as the program's Windows-1252 bytes.
 std::string bytes(const QString& text);
+
+// Told of every assignment that found no target of a kind that takes it: the window and the
+// control ("frmMain: Label17(23)"). None by default.
+using MissedTarget = std::function<void(const QString& target)>;
+void set_missed_target_recorder(MissedTarget recorder);
+void reset_text_targets();
 
 }  // namespace kv::texts
