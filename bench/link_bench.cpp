@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "counting_port.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/main_window.h"
 #include "images/eeprom_map.h"
@@ -53,6 +54,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kvbench::CountingPort;
 constexpr double kLineBytesPerSecond = 3840.0;  // 38400 baud, 10 bits a byte
 constexpr int kPageWords = 64;
 
@@ -62,36 +64,6 @@ double cpu_seconds() {
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// The program's serial port with a count of the bytes that pass it.
-class CountingPort final : public kv::SerialPort {
- public:
-  explicit CountingPort(std::unique_ptr<kv::SerialPort> port) : port_(std::move(port)) {}
-  int open(int comport) override { return port_->open(comport); }
-  bool is_open() const override { return port_->is_open(); }
-  int port_number() const override { return port_->port_number(); }
-  void close() override { port_->close(); }
-  void write(const std::string& bytes) override {
-    sent += static_cast<long>(bytes.size());
-    port_->write(bytes);
-  }
-  int in_buffer_count() override { return port_->in_buffer_count(); }
-  int out_buffer_count() override { return port_->out_buffer_count(); }
-  void discard_input() override { port_->discard_input(); }
-  void discard_output() override { port_->discard_output(); }
-  bool read_char(char& c) override {
-    const bool got = port_->read_char(c);
-    if (got) ++received;
-    return got;
-  }
-  bool wait_for_input(int ms) override { return port_->wait_for_input(ms); }
-  void flush(int ms) override { port_->flush(ms); }
-
-  long sent = 0, received = 0;
-
- private:
-  std::unique_ptr<kv::SerialPort> port_;
-};
 
 // The least a client can do: a raw terminal, the instruction bytes out, the answer bytes in,
 // the prescribed pauses.

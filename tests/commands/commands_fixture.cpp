@@ -32,12 +32,12 @@ int box_cpu(kvfixture::Cpu cpu) {
   return 644;
 }
 
-kvfixture::CodeFileOptions module_code(const ModuleSpec& spec) {
+kvfixture::CodeFileOptions module_code(const ModuleSpec& mod) {
   kvfixture::CodeFileOptions options;
-  options.cpu = spec.cpu;
-  options.code_length = spec.code_length;
-  options.calib.version = spec.version;
-  options.calib.serial = spec.serial;
+  options.cpu = mod.cpu;
+  options.code_length = mod.code_length;
+  options.calib.version = mod.version;
+  options.calib.serial = mod.serial;
   options.calib.hardware = "QTR-61";
   options.calib.timestamp = "03.02.2025 11:22:33";
   return options;
@@ -55,8 +55,8 @@ kvfixture::CodeFileOptions maker_code(kvfixture::Cpu cpu, const std::string& ver
   return options;
 }
 
-kv::Bytes module_calib_block(const ModuleSpec& spec) {
-  kv::Bytes block = kvfixture::calib_block(module_code(spec).calib);
+kv::Bytes module_calib_block(const ModuleSpec& mod) {
+  kv::Bytes block = kvfixture::calib_block(module_code(mod).calib);
   // The module's own checksum and filter values, unlike any code file's.
   block[kv::kCalChecksumOffset] = 0x21;
   block[kv::kCalChecksumOffset + 1] = 0x43;
@@ -112,14 +112,14 @@ void CommandsTest::TearDown() {
   KvTest::TearDown();
 }
 
-void CommandsTest::start_module(const ModuleSpec& spec, const kv::Bytes& eeprom,
+void CommandsTest::start_module(const ModuleSpec& mod, const kv::Bytes& eeprom,
                                 std::vector<std::string> box_args) {
-  kvfixture::CodeFileOptions options = module_code(spec);
+  kvfixture::CodeFileOptions options = module_code(mod);
   kv::Bytes flash = kvfixture::flash_memory(options);
-  const kv::Bytes block = module_calib_block(spec);
-  std::copy(block.begin(), block.end(), flash.begin() + kvfixture::calib_address(spec.cpu));
+  const kv::Bytes block = module_calib_block(mod);
+  std::copy(block.begin(), block.end(), flash.begin() + kvfixture::calib_address(mod.cpu));
   box_ = std::make_unique<BoxLauncher>(
-      BoxConfig{.cpu = box_cpu(spec.cpu), .flash = flash, .eeprom = eeprom, .args = box_args});
+      BoxConfig{.cpu = box_cpu(mod.cpu), .flash = flash, .eeprom = eeprom, .args = box_args});
   ASSERT_TRUE(box_->start()) << box_->error();
   ASSERT_EQ(kv::init_isp(), 1);
   kv::peev1_02_ini(kv::modBuffer().versionrom);

@@ -30,14 +30,14 @@ int box_cpu(kvfixture::Cpu cpu);
 
 // The code-file options of a module's firmware; its calibration block differs from the
 // maker's code file in the bytes the module keeps (serial, hardware id, checksum, filter).
-kvfixture::CodeFileOptions module_code(const ModuleSpec& spec);
+kvfixture::CodeFileOptions module_code(const ModuleSpec& mod);
 // The maker's code file of a version: serial "xxxxx", its own hardware id, checksum and
 // filter values.
 kvfixture::CodeFileOptions maker_code(kvfixture::Cpu cpu, const std::string& version,
                                       int32_t code_length = 8192);
 
 // The module's calibration bytes as the module keeps them (the module_code's block).
-kv::Bytes module_calib_block(const ModuleSpec& spec);
+kv::Bytes module_calib_block(const ModuleSpec& mod);
 
 // A valid EEPROM image for a version: a pattern with the end marker where its map has it,
 // the name of input e1 set to `e1_name`.
@@ -50,7 +50,7 @@ class CommandsTest : public KvTest {
 
   // Starts the box with the module and finds it, as the start-up does: the port search,
   // the module's identity, the address map of its firmware, its calibration block.
-  void start_module(const ModuleSpec& spec, const kv::Bytes& eeprom,
+  void start_module(const ModuleSpec& mod, const kv::Bytes& eeprom,
                     std::vector<std::string> box_args = {});
 
   // Writes a .kvb file of the working folder from clear bytes.
