@@ -275,11 +275,13 @@ int32_t parameter_write() {
     play_wav("error.wav");
   } else {
     if (!v.eep_erased.value_or(false)) console_nach_eepv1_02(mb.versioneep);
-    if (put_pin_words()) editor_vars().spi_pending = false;
+    const bool pending_used = put_pin_words();
     written = EEPwrite();
     if (written == 0) {
+      // The typed PIN did not reach the module: it stays pending for the next write.
       play_wav("error.wav");
     } else {
+      if (pending_used) editor_vars().spi_pending = false;
       play_wav("complete.wav");
       // The module's EEPROM now holds this image, which the editor shows: the next write
       // takes the editor's values again.

@@ -51,6 +51,13 @@ int32_t live_word(int32_t address) {
   return 256 * high + low;
 }
 
+// The loaded second PIN word is a number from build 9 on and a four-digit text before it;
+// the box holds four digits. Both stand for the same PIN when their values agree.
+bool same_pin(const std::string& typed, const EdValue& second) {
+  if (second.is_number()) return second.number() == static_cast<double>(std::stoi(typed));
+  return typed == second.text();
+}
+
 std::string four_digits(int32_t value) {
   std::string text = std::to_string(value);
   while (text.size() < 4) text.insert(text.begin(), '0');
@@ -115,6 +122,12 @@ std::optional<int32_t> change_through_module(int32_t value) {
   const int32_t high_ok = EEPwriteByte(second + 1, static_cast<uint8_t>((value / 256) & 0xFF));
   const int32_t low_ok = EEPwriteByte(second, static_cast<uint8_t>(value & 0xFF));
   if (high_ok == 0 || low_ok == 0) {
+    // A second word left half written is a PIN nobody typed, which the module would set on
+    // its SIM card when it next runs: it gets the first word's value back, as far as the
+    // module takes it. The failure text then reads what the module really holds.
+    const int32_t kept = live_word(*map.pee_spi);
+    EEPwriteByte(second + 1, static_cast<uint8_t>((kept / 256) & 0xFF));
+    EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF));
     report_failure(live_problem_text);
     return std::nullopt;
   }
@@ -191,7 +204,7 @@ void TxTspi_LostFocus() {
   }
   const std::string pin = *typed;
 
-  if (pin != v.s_nspi.text()) {
+  if (!same_pin(pin, v.s_nspi)) {
     bool pending = !pee().pee_nspi;
     if (!pending) {
       const bool english = settings_values().lang != 0;

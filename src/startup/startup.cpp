@@ -114,8 +114,11 @@ void read_module_values() {
   v.eep_erased = false;
   read_sim_pin();
   if (const EepAddress simleer = pee().pee_simleer) {
-    // The status byte is read anew for each of the two comparisons.
-    if (EEPreadByte(*simleer) != 0 && EEPreadByte(*simleer) != 255) {
+    // The status byte is read anew for each of the two comparisons, both read whatever the
+    // first one gives.
+    const bool not_zero = EEPreadByte(*simleer) != 0;
+    const bool not_erased = EEPreadByte(*simleer) != 255;
+    if (not_zero && not_erased) {
       w.set_busy_pointer(false);
       w.show_message(msg().msg_sms_fehler);
       w.set_busy_pointer(true);

@@ -12,6 +12,7 @@
 #include "editor/editor_vars.h"
 #include "editor/main_window.h"
 #include "images/eeprom_map.h"
+#include "images/modbuffer.h"
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
@@ -174,15 +175,21 @@ TEST_F(WriteCommand, ErasedModuleGetsTheImageUnchangedOnce) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&box_->eeprom()[*map_.pee_name_e1])), "Tor");
 }
 
-// A byte that never sticks: the write fails, "error.wav", `ispi` unchanged, the pending
-// mark consumed all the same.
+// A byte that never sticks: the write fails, "error.wav", `ispi` unchanged; the PIN typed
+// in the editor stays pending with its value for the next write, and the editor is not
+// filled from the image that the module did not take.
 TEST_F(WriteCommand, FailedWriteKeepsThePin) {
   const Bytes eeprom = valid_eeprom("v1-02j-27", 2048, "Pumpe");
   kv::peev1_02_ini("v1-02j-27");
   const int32_t name = *kv::pee().pee_name_e1;
   start_module({}, eeprom, {"--stuck-eeprom", std::to_string(name)});
   kv::CBut_EEPfromKV_Click();
+  const std::string shown_pin = kv::editor_text("TxTspi").value();
+  ASSERT_NE(shown_pin, "0815");
+  const kv::EdValue second_word = kv::editor_vars().s_nspi;
   kv::module_values().ispi = "1234";
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0815";
   kv::set_editor_text("Txte1", "Tor");
   kv::scripted_answers().box.push_back(kv::MessageBoxAnswer::Ok);
 
@@ -190,6 +197,19 @@ TEST_F(WriteCommand, FailedWriteKeepsThePin) {
   EXPECT_EQ(kv::module_values().ispi, "1234");
   EXPECT_EQ(sounds_.back(), "error.wav");
   ASSERT_EQ(kv::scripted_answers().shown_boxes.size(), 1u);
+  EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+  EXPECT_EQ(kv::frmMain().spi_pending_value, "0815");
+  EXPECT_EQ(kv::editor_text("TxTspi"), shown_pin);
+  EXPECT_EQ(kv::editor_vars().s_nspi, second_word);
+
+  // The next write puts the typed PIN, 815 = 0x032F, into both words again.
+  kv::scripted_answers().box.push_back(kv::MessageBoxAnswer::Ok);
+  EXPECT_EQ(kv::parameter_write(), 0);
+  const auto& image = kv::modBuffer().eep;
+  EXPECT_EQ(image[1513], 0x2F);
+  EXPECT_EQ(image[1514], 0x03);
+  EXPECT_EQ(image[1645], 0x2F);
+  EXPECT_EQ(image[1646], 0x03);
 }
 
 }  // namespace

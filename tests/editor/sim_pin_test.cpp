@@ -24,6 +24,7 @@
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "support/box_launcher.h"
+#include "transfer/transfer.h"
 
 namespace {
 
@@ -197,26 +198,41 @@ TEST_F(SimPin, NoAndTheClosedQuestionLeaveThePinPending) {
   EXPECT_EQ(word_in_box(kFirstWord), 4711);
 }
 
-TEST_F(SimPin, AWriteThatFailsLeavesTheEditorAsTheModuleIs) {
-  // The low byte of the second word never takes; the high byte does.
-  start_module(4711, {"--stuck-eeprom", std::to_string(kSecondWord)});
+// A byte of the second PIN word that never takes: the low byte (the high byte takes), or the
+// high byte (the low byte takes).
+class SimPinStuckByte : public SimPin, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SimPinStuckByte, AWriteThatFailsLeavesTheModuleAndTheEditorAsTheyWere) {
+  start_module(4711, {"--stuck-eeprom", std::to_string(GetParam())});
   kv::set_next_msg_answer(MsgAnswer::Left);
   kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
   kv::set_next_msg_answer(MsgAnswer::Ok);
   enter_pin("0815");
 
-  const QString text = problem(4711, 0x0300 | (4711 & 0xFF));
+  // The half-written second word has got the first word's value back before the failure
+  // text reads both words.
+  const std::string text = problem(4711, 4711).toStdString();
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], text);
+  EXPECT_EQ(boxes()[0].toStdString(), text);
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[1], text);
+  EXPECT_EQ(messages()[1].toStdString(), text);
   EXPECT_EQ(count("error.wav"), 1);
   EXPECT_EQ(count("complete.wav"), 0);
   EXPECT_EQ(pauses_.size(), 61u);  // no second run
   expect_editor_unchanged();
   EXPECT_EQ(word_in_box(kFirstWord), 4711);
-  // The module stays in programming mode: nothing after the failed write leaves it.
+  EXPECT_EQ(word_in_box(kSecondWord), 4711);
+  // The new PIN's two bytes, then 4711 (0x1267) again, high byte first: 1646 = 0x66E.
   const std::vector<std::string> log = box_->commands();
+  std::vector<std::string> writes;
+  for (const std::string& line : log)
+    if (line.find("write eeprom") != std::string::npos) writes.push_back(line);
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_NE(writes[0].find("C0 06 6E 03"), std::string::npos) << writes[0];
+  EXPECT_NE(writes[1].find("C0 06 6D 2F"), std::string::npos) << writes[1];
+  EXPECT_NE(writes[2].find("C0 06 6E 12"), std::string::npos) << writes[2];
+  EXPECT_NE(writes[3].find("C0 06 6D 67"), std::string::npos) << writes[3];
+  // The module stays in programming mode: nothing after the failed write leaves it.
   const auto last_write = std::find_if(log.rbegin(), log.rend(), [](const std::string& line) {
     return line.find("write eeprom") != std::string::npos;
   });
@@ -225,6 +241,12 @@ TEST_F(SimPin, AWriteThatFailsLeavesTheEditorAsTheModuleIs) {
     return line.find("leave programming") != std::string::npos;
   }));
 }
+
+INSTANTIATE_TEST_SUITE_P(SecondWord, SimPinStuckByte,
+                         ::testing::Values(kSecondWord, kSecondWord + 1), [](const auto& info) {
+                           return info.param == kSecondWord ? std::string("LowByte")
+                                                            : std::string("HighByte");
+                         });
 
 TEST_F(SimPin, ABoxThatVanishedGetsNothingAndTheFailureIsReported) {
   start_module(4711);
@@ -305,6 +327,55 @@ TEST_F(SimPin, TheLoadedSecondWordAsksNothing) {
   EXPECT_EQ(messages().size(), 1u);
   EXPECT_TRUE(pending());
   EXPECT_EQ(kv::frmMain().spi_pending_value, "4711");
+}
+
+// A module whose two PIN words agree, read as the parameter read reads it: leaving the SIM
+// PIN box as the load filled it asks nothing and leaves nothing pending, whatever form the
+// load gives the second word, and an image built from the editor holds the same words.
+TEST_F(SimPin, ALoadedPinLeftAsItIsAsksNothing) {
+  struct Build {
+    const char* version;
+    size_t first, second;  // the PIN words' addresses in the build's map
+  };
+  const Build builds[] = {
+      {"v1-02c-08", 484, 616}, {"v1-02f-09", 496, 628}, {"v1-02j-27", 1513, 1645}};
+  struct Pin {
+    int word;
+    const char* shown;
+  };
+  const Pin pins[] = {{42, "0042"}, {999, "0999"}, {1000, "1000"}, {65535, "65535"}};
+  auto& eep = kv::modBuffer().eep;
+  for (const Build& b : builds) {
+    for (const Pin& p : pins) {
+      SCOPED_TRACE(std::string(b.version) + " PIN " + p.shown);
+      allow_editing(b.version, b.version);
+      eep.fill(0x5A);
+      for (const size_t word : {b.first, b.second}) {
+        eep[word] = static_cast<uint8_t>(p.word & 0xFF);
+        eep[word + 1] = static_cast<uint8_t>(p.word >> 8);
+      }
+      kv::eepv1_02_nach_console(b.version);
+      kv::editor_vars().spi_pending.reset();
+      ASSERT_EQ(edit("TxTspi")->text(), p.shown);
+
+      focus(edit("TxTspi"));
+      leave(edit("TxTspi"));
+      run_handler();
+      EXPECT_TRUE(messages().empty());
+      EXPECT_FALSE(pending());
+      EXPECT_EQ(edit("TxTspi")->text(), p.shown);
+
+      for (const size_t word : {b.first, b.second}) eep[word] = eep[word + 1] = 0;
+      kv::console_nach_eepv1_02(b.version);
+      EXPECT_EQ(eep[b.first], p.word & 0xFF);
+      EXPECT_EQ(eep[b.first + 1], p.word >> 8);
+      if (std::string(b.version) != "v1-02c-08") {  // below build 9 the word is not written
+        EXPECT_EQ(eep[b.second], p.word & 0xFF);
+        EXPECT_EQ(eep[b.second + 1], p.word >> 8);
+      }
+      kv::scripted_answers().shown_messages.clear();
+    }
+  }
 }
 
 TEST_F(SimPin, EnterAsksAndLeavingAfterwardsAsksNothingMore) {

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 
 #include "dialogs/frm_info.h"
 #include "dialogs/frm_splash.h"
@@ -245,7 +247,8 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
 }
 
 // The live values by the firmware's generation: build 08 has neither SIM status nor
-// prepaid fields, builds 09 to 23 no data-logger interval.
+// prepaid fields, builds 09 to 23 no data-logger interval. From build 09 the SIM status
+// byte is read anew for each of its two comparisons, also when the first one decides.
 TEST_F(Startup, LiveValuesFollowTheFirmwareBuild) {
   struct Case {
     Module module;
@@ -280,6 +283,17 @@ TEST_F(Startup, LiveValuesFollowTheFirmwareBuild) {
                   QStringLiteral("send SMS error, please check the the SIM-card "
                                  "(cell phone-card) in a mobile phone")) != messages().end();
     EXPECT_EQ(sms, c.sms_message);
+    const kv::EepAddress status = kv::pee().pee_simleer;
+    ASSERT_EQ(status.has_value(), c.module.version != "v1-02c-08");
+    ASSERT_TRUE(box->stop());
+    char status_read[32] = "";
+    if (status) std::snprintf(status_read, sizeof status_read, "read eeprom 0x%03X", *status);
+    const auto commands = box->commands();
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [&](const std::string& line) {
+                              return status && line.find(status_read) != std::string::npos;
+                            }),
+              status ? 2 : 0);
     kv::unload_all_forms();
     kv::mscomm().close();
     kv::release_instance_lock();
