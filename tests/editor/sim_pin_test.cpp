@@ -38,6 +38,15 @@ constexpr size_t kFirstWord = 1513;
 constexpr size_t kSecondWord = 1645;
 constexpr char kProblem[] = "SIM-Problem.";
 
+// Builds whose second PIN word loads as a four-digit text (8) or as a number (9, 27), with
+// the PIN words' addresses of their maps.
+struct Build {
+  const char* version;
+  size_t first, second;
+};
+constexpr Build kBuilds[] = {
+    {"v1-02c-08", 484, 616}, {"v1-02f-09", 496, 628}, {"v1-02j-27", 1513, 1645}};
+
 class SimPin : public kvtest::EditorWindowTest {
  protected:
   void SetUp() override {
@@ -68,6 +77,21 @@ class SimPin : public kvtest::EditorWindowTest {
     edit("TxTspi")->setText(QString::fromStdString(first));
     kv::editor_vars().s_TxTspi = EdValue(first);
     kv::editor_vars().s_nspi = EdValue(second);
+  }
+
+  // An image with these PIN words, loaded into the editor as the parameter read loads it;
+  // the module that the map of build 8 asks holds the same bytes.
+  static void load_image(const Build& b, int first, int second) {
+    allow_editing(b.version, b.version);
+    auto& eep = kv::modBuffer().eep;
+    eep.fill(0x5A);
+    for (const auto& [at, word] : {std::pair{b.first, first}, std::pair{b.second, second}}) {
+      eep[at] = static_cast<uint8_t>(word & 0xFF);
+      eep[at + 1] = static_cast<uint8_t>(word >> 8);
+    }
+    kv::set_live_eeprom_reader(
+        [](int32_t address) { return kv::modBuffer().eep[static_cast<size_t>(address)]; });
+    kv::eepv1_02_nach_console(b.version);
   }
 
   // A module in the box with both PIN words at `pin`, found as the start-up finds it.
@@ -308,53 +332,48 @@ TEST_F(SimPin, EntriesThatAreNoPinAreRestored) {
   EXPECT_FALSE(pending());
 }
 
+// The loaded words differ: 4711 in the first, 42 in the second, a PIN the module is still to
+// set. Typing the second word asks nothing; leaving the box as the load filled it asks.
+// (Build 8 keeps such a second word at another address.)
 TEST_F(SimPin, TheLoadedSecondWordAsksNothing) {
-  load_pins("4711", "0042");
-  kv::editor_vars().spi_pending = true;
-  kv::frmMain().spi_pending_value = "0042";
-  enter_pin("0042");
-  EXPECT_TRUE(messages().empty());
-  EXPECT_TRUE(pending());
-  EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue("0042"));
+  for (const Build& b : {kBuilds[1], kBuilds[2]}) {
+    SCOPED_TRACE(b.version);
+    kv::scripted_answers().shown_messages.clear();
+    load_image(b, 4711, 42);
+    kv::editor_vars().spi_pending = true;
+    kv::frmMain().spi_pending_value = "0042";
+    enter_pin("0042");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue("0042"));
 
-  // Two different words loaded: leaving the box untouched asks.
-  load_pins("4711", "0042");
-  kv::editor_vars().spi_pending.reset();
-  kv::set_next_msg_answer(MsgAnswer::Right);
-  focus(edit("TxTspi"));
-  leave(edit("TxTspi"));
-  run_handler();
-  EXPECT_EQ(messages().size(), 1u);
-  EXPECT_TRUE(pending());
-  EXPECT_EQ(kv::frmMain().spi_pending_value, "4711");
+    load_image(b, 4711, 42);
+    ASSERT_EQ(edit("TxTspi")->text(), "4711");
+    kv::editor_vars().spi_pending.reset();
+    kv::set_next_msg_answer(MsgAnswer::Right);
+    focus(edit("TxTspi"));
+    leave(edit("TxTspi"));
+    run_handler();
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(kv::frmMain().spi_pending_value, "4711");
+  }
 }
 
 // A module whose two PIN words agree, read as the parameter read reads it: leaving the SIM
 // PIN box as the load filled it asks nothing and leaves nothing pending, whatever form the
 // load gives the second word, and an image built from the editor holds the same words.
 TEST_F(SimPin, ALoadedPinLeftAsItIsAsksNothing) {
-  struct Build {
-    const char* version;
-    size_t first, second;  // the PIN words' addresses in the build's map
-  };
-  const Build builds[] = {
-      {"v1-02c-08", 484, 616}, {"v1-02f-09", 496, 628}, {"v1-02j-27", 1513, 1645}};
   struct Pin {
     int word;
     const char* shown;
   };
   const Pin pins[] = {{42, "0042"}, {999, "0999"}, {1000, "1000"}, {65535, "65535"}};
   auto& eep = kv::modBuffer().eep;
-  for (const Build& b : builds) {
+  for (const Build& b : kBuilds) {
     for (const Pin& p : pins) {
       SCOPED_TRACE(std::string(b.version) + " PIN " + p.shown);
-      allow_editing(b.version, b.version);
-      eep.fill(0x5A);
-      for (const size_t word : {b.first, b.second}) {
-        eep[word] = static_cast<uint8_t>(p.word & 0xFF);
-        eep[word + 1] = static_cast<uint8_t>(p.word >> 8);
-      }
-      kv::eepv1_02_nach_console(b.version);
+      load_image(b, p.word, p.word);
       kv::editor_vars().spi_pending.reset();
       ASSERT_EQ(edit("TxTspi")->text(), p.shown);
 
