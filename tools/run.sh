@@ -10,8 +10,9 @@
 #
 # Environment: KV_JOBS limits the parallel build jobs (default: all processors);
 # KV_RUN_BUILD names the build folder (default build-run); KV_DEMO_DIR the demo folder
-# (default demo). For tests: KV_RUN_BIN names a folder of tools already built (kvbox,
-# kvfixture, the sound cues) and skips the build; KV_RUN_PROGRAM names the program to start.
+# (default demo); KV_DEMO_SIM_REFUSES=1 gives the module a SIM card that refuses a PIN
+# change. For tests: KV_RUN_BIN names a folder of tools already built (kvbox, kvfixture,
+# the sound cues) and skips the build; KV_RUN_PROGRAM names the program to start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -29,9 +30,15 @@ version=v1-02j-27
 module=(--cpu atmega644 --version "$version" --serial 15123)
 mkdir -p "$demo/config/KV-Programmer"
 cp "$bin"/*.wav "$demo"/
-[ -f "$demo/$version.kvb" ] || "$bin/kvfixture" "${module[@]}" --end-marker map code "$demo/$version.kvb"
+# The module's EEPROM, and the code file's default image, hold the set-up of a module in
+# use (named inputs and outputs, phone numbers, counters), the same for every fresh demo.
+[ -f "$demo/$version.kvb" ] || "$bin/kvfixture" "${module[@]}" --demo code "$demo/$version.kvb"
 [ -f "$demo/flash.bin" ] || "$bin/kvfixture" "${module[@]}" flash "$demo/flash.bin"
-[ -f "$demo/eeprom.bin" ] || "$bin/kvfixture" "${module[@]}" --end-marker map eeprom "$demo/eeprom.bin"
+[ -f "$demo/eeprom.bin" ] || "$bin/kvfixture" "${module[@]}" --demo eeprom "$demo/eeprom.bin"
+# The module changes its SIM card's PIN as a real one does: the EEPROM addresses of its two
+# SIM PIN words in the address map of build 27.
+sim=(--sim-pin 1513:1645)
+if [ "${KV_DEMO_SIM_REFUSES:-0}" = 1 ]; then sim+=(--sim-pin-refused); fi
 
 box=
 prog=
@@ -57,7 +64,7 @@ trap 'exit 129' HUP
 
 line=$demo/kvbox-line
 coproc BOX { exec "$bin/kvbox" --cpu 644 --flash "$demo/flash.bin" --eeprom "$demo/eeprom.bin" \
-  --log "$demo/kvbox.log" --pty-link "$line" --pace; }
+  "${sim[@]}" --log "$demo/kvbox.log" --pty-link "$line" --pace; }
 box=$BOX_PID
 # The box names its line once the line and its link are there; a box that cannot start
 # (another one holds the demo's memories) says why and ends.

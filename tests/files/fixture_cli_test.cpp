@@ -43,4 +43,21 @@ TEST_F(FixtureCommand, WritesFilesTheReadersTake) {
   EXPECT_EQ(read_file("flash.bin").size(), 32768u);
 }
 
+TEST_F(FixtureCommand, WritesTheDemoModulesSetUp) {
+  // A parameter file of build 27 with the demo's image: the reader takes it, with the
+  // first name slot at 1 and the end marker at 2045 where that build keeps them.
+  ASSERT_EQ(
+      run({"parameter", "demo.kvb", "--cpu", "atmega644", "--version", "v1-02j-27", "--demo"}), 0);
+  use_cpu(kvfixture::Cpu::ATmega644);
+  auto& mb = kv::modBuffer();
+  mb.filename = "demo.kvb";
+  EXPECT_EQ(kv::eepfromFi(), 2048);
+  EXPECT_EQ(mb.versioneep, "v1-02j-27");
+  EXPECT_EQ(eep_range(1, 4), (kv::Bytes{'T', 0xFC, 'r', 0}));
+  EXPECT_EQ(eep_range(2045, 2), (kv::Bytes{0xCD, 0xAB}));
+  // A version without an address map has no demo set-up; nothing is written.
+  EXPECT_EQ(run({"eeprom", "e.bin", "--version", "v9-99z-99", "--demo"}), 2);
+  EXPECT_FALSE(file_exists("e.bin"));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "demo_module.h"
 #include "fixture.h"
 #include "images/eeprom_map.h"
 #include "images/version_selection.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
       {"end-marker",
        "address of the end marker 0xCD, 0xAB, or \"map\" for the version's own address", "address"},
       {"seed", "pattern seed of the EEPROM image (0)", "n"},
+      {"demo",
+       "the EEPROM image is the demo module's set-up, laid out by the version's address "
+       "map, instead of the pattern (it has its own end marker)"},
       {"filler", "0xFF bytes after the trailer (1)", "n"},
       {"image-offset", "old layout: offset S of the EEPROM image (1024)", "n"},
       {"length", "old layout: file length (4096)", "n"},
@@ -83,7 +87,9 @@ int main(int argc, char** argv) {
     code.calib.tag = static_cast<uint8_t>(number(parser, "tag").value_or(170));
     code.code_length = number(parser, "code-length").value_or(code.code_length);
     code.filler = number(parser, "filler").value_or(code.filler);
-    code.eeprom = kvfixture::eeprom_image(eeprom);
+    code.eeprom = parser.isSet("demo")
+                      ? kvfixture::demo_eeprom(parser.value("version").toStdString(), eeprom.size)
+                      : kvfixture::eeprom_image(eeprom);
 
     bool written = false;
     if (kind == "code") {
