@@ -29,9 +29,9 @@ namespace {
 
 using namespace rows;
 
-// rtimestamp: the calibration block's time-stamp field, rom(B + 30 .. B + 49), where the
-// module's own time stamp is read from too.
-constexpr int32_t kTimestampOffset = kCalTimestampOffset;
+// rtimestamp: the text of the calibration block's time-stamp words (B + 30 ..), which
+// begins one byte into them: the 20 characters rom(B + 31 .. B + 50).
+constexpr int32_t kTimestampOffset = kCalTimestampOffset + 1;
 constexpr int32_t kTimestampChars = 20;
 constexpr const char* kListTooltip = "mit Doppelklick auf Filenamen laden";
 

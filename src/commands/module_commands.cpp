@@ -48,7 +48,6 @@ constexpr CarriedRange kCarriedRanges[] = {
     {kCalChecksumOffset, 2},   // checksum
     {kCalFilterOffset, 16},    // filter values
 };
-constexpr int32_t kCarriedEnd = kCalFilterOffset + 16;  // the block's bytes a backup must hold
 
 // ---- read ---------------------------------------------------------------------------------
 
@@ -112,7 +111,7 @@ int32_t carry_calibration() {
   w.set_busy_pointer(true);
   const int64_t b = mb.calib_byte_address();
   const auto tag = file->at(b);
-  if (!tag || *tag != kRomcalibValidTag || !file->at(b + kCarriedEnd - 1)) {
+  if (!tag || *tag != kRomcalibValidTag || !file->at(b + kCalCarriedEnd - 1)) {
     w.set_busy_pointer(false);
     w.message_box("file damaged");
     return kBackupFile;
@@ -313,8 +312,14 @@ void CBut_ROMtoKV_Click() {
   if (w.caption("CBut_ROMtoKV").size() < 5) return;
   if (module_busy()) return;
   ModuleBusy busy;
-  frmMain().saved_caption = w.caption("CBut_ROMtoKV");
-  if (const int32_t error = code_update()) code_update_failed(error);
+  const std::string own_caption = w.caption("CBut_ROMtoKV");
+  frmMain().saved_caption = own_caption;
+  if (const int32_t error = code_update()) {
+    // The parameter write after the flash write keeps its own button's caption in the
+    // same place; the failure puts this button's caption back.
+    frmMain().saved_caption = own_caption;
+    code_update_failed(error);
+  }
 }
 
 }  // namespace kv

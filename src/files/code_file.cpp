@@ -31,6 +31,8 @@ Outcome romfromFi_steps() {
   const bool lese_eep = mb.eeplen == 0;
   mb.lese_eep = lese_eep;
   if (const auto trailer = find_trailer(*file, true)) {
+    // A code length past the file's end names code the file does not hold: no code file.
+    if (trailer->code_length > length) return std::nullopt;
     if (mb.eeplen == 0) mb.eeplen = trailer->offset;
     mb.romlen = trailer->code_length;
   }

@@ -11,7 +11,8 @@ namespace kv {
 // (`eeplen` 0 on entry) it also takes the file's default EEPROM image into `eep`, sets
 // `eeplen` to the trailer offset P and `versioneep` to the file's version, and `lese_eep`
 // says so. Result: the code length R when the code was taken; 0 when the file has no
-// trailer or the read failed; -1 when the file's version differs from `versioneep`.
+// trailer, its trailer names a code length past the file's end, or the read failed; -1
+// when the file's version differs from `versioneep`.
 // After 0 or -1 `versionrom` is empty and `eep` holds what it held on entry.
 // Length and bytes are both taken from the file in the working folder.
 int32_t romfromFi();

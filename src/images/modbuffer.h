@@ -22,8 +22,11 @@ constexpr int32_t kCalVersionOffset = 2;     // 10 bytes, the version string in 
 constexpr int32_t kCalSerialOffset = 12;     // 6 bytes, five digits
 constexpr int32_t kCalHardwareOffset = 18;   // 10 bytes, hardware id in the first 6
 constexpr int32_t kCalChecksumOffset = 28;   // 2 bytes
-constexpr int32_t kCalTimestampOffset = 30;  // 20 bytes
+constexpr int32_t kCalTimestampOffset = 30;  // 20 bytes, ten words; the text from B + 31
 constexpr int32_t kCalFilterOffset = 112;    // 16 bytes
+// A code update carries the module's own bytes from its backup file up to the filter
+// values: a backup's block must hold every byte below this offset.
+constexpr int32_t kCalCarriedEnd = kCalFilterOffset + 16;
 
 struct ModBuffer {
   Bytes rom;                            // flash image, index = flash byte address

@@ -40,8 +40,11 @@ bool use_backup(const std::string& name) {
   ModBuffer& mb = modBuffer();
   const auto file = read_kvb_file(name, kMaxBackupFileBytes);
   if (!file) return false;
-  mb.rom = file->bytes;
   const int64_t b = mb.calib_byte_address();
+  // A backup that ends before the last byte a code update carries from it could never
+  // serve an update: it counts as missing and is made anew from the module.
+  if (!file->at(b + kCalCarriedEnd - 1)) return false;
+  mb.rom = file->bytes;
   mb.versioncal.clear();
   for (int64_t i = b + 2; i <= b + 10; ++i) {
     const auto byte = file->at(i);

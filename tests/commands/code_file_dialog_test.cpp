@@ -198,6 +198,49 @@ TEST_F(CodeFileDialog, NoCodeFileThenAnother) {
   EXPECT_TRUE(enabled("CBut_ROMtoKV"));
 }
 
+// The loaded code's time stamp is the text of the calibration block's time-stamp words,
+// which begins one byte into them: the 20 bytes at B + 31 .. B + 50 (B = 112 for the
+// ATmega644), shown after the version when its third character is ".".
+TEST_F(CodeFileDialog, TimeStampTextBeginsOneByteIntoItsWords) {
+  module_block_read();
+  Bytes file = kvfixture::code_file(code_);
+  const Bytes stamp = {0x13, '0', '3', '.', '0', '2', '.', '2', '0', '2', '5',
+                       ' ',  '1', '1', ':', '2', '2', ':', '3', '3', 0x00};  // B+30 .. B+50
+  std::copy(stamp.begin(), stamp.end(), file.begin() + 112 + 30);
+  write_kvb("v1-02j-27.kvb", file);
+  kv::set_next_file_answer("v1-02j-27.kvb");
+
+  kv::CBut_ROMfromFi_Click();
+
+  EXPECT_EQ(status(), "v1-02j-27.kvb loaded");
+  EXPECT_EQ(kv::modBuffer().rtimestamp, std::string("03.02.2025 11:22:33\0", 20));
+  EXPECT_EQ(kv::window().window_caption(), "KORVELINE, v1-02j-27 from 03.02.2025 11:22:33");
+}
+
+// A trailer whose code length lies past the file's end names code the file does not hold:
+// no code file, and the update stays disabled.
+TEST_F(CodeFileDialog, RefusesACodeLengthPastTheFilesEnd) {
+  module_block_read();
+  Bytes file = kvfixture::code_file(code_);
+  const int32_t p = kvfixture::trailer_offset(code_);
+  ASSERT_EQ(file.size(), 9221u);            // R 8192, the 1024-byte image, the trailer, one filler
+  file[static_cast<size_t>(p) - 2] = 0x24;  // R = 0x2406 = 9222: one byte past the end
+  file[static_cast<size_t>(p) - 1] = 0x06;
+  write_kvb("v1-02j-27.kvb", file);
+  kv::FrmROMfromFi& dialog = kv::frmROMfromFi();
+  dialog.Filekvb->set_pattern(kv::code_file_pattern());
+  dialog.Filekvb->refresh();
+  ASSERT_TRUE(dialog.Filekvb->select("v1-02j-27.kvb"));
+
+  dialog.Filekvb_DblClick();
+
+  EXPECT_EQ(status(), "v1-02j-27.kvb ist kein Code-File");
+  EXPECT_EQ(sounds_.back(), "error.wav");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
+  EXPECT_FALSE(enabled("CBut_ROMtoKV"));
+  EXPECT_EQ(caption("LB_ROMInfo"), "");
+}
+
 // The discard: no code, no map, the editor locked; the dialog stays.
 TEST_F(CodeFileDialog, UnloadDiscardsTheCode) {
   module_block_read();

@@ -17,7 +17,7 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
-#include "platform/msg_strings.h"
+#include "platform/sound.h"
 #include "platform/wait.h"
 
 namespace kvtest {
@@ -147,12 +147,24 @@ TEST_F(CodeUpdate, CancelKeepsThePendingPin) {
 }
 
 // A flash page that never completes: error 4 with the percentage reached, the module lamp
-// off, only the code-file button left.
+// off, only the code-file button left. The sounds come in order: the flash write's failure,
+// then the failure text's, then the blink of the label, which ends on the bare text.
 TEST_F(CodeUpdate, FlashTimeoutIsError4) {
   prepare({"--stuck-flash", "1024"});
   answer_run(kv::MsgAnswer::Left);
   kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);  // the flash time-out's own message
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);         // the failure message
+  struct Sound {
+    std::string file, label;  // the sound, and LB_KVInfo when it played
+    size_t messages, boxes;   // the messages and message boxes shown before it
+  };
+  std::vector<Sound> sounds;
+  kv::set_sound_player([&](const std::string& file) {
+    if (file == "tick.wav") return;
+    sounds.push_back({file, caption("LB_KVInfo"), kv::scripted_answers().shown_messages.size(),
+                      kv::scripted_answers().shown_boxes.size()});
+  });
+  const std::string module_info = caption("LB_KVInfo");
 
   kv::CBut_ROMtoKV_Click();
 
@@ -162,7 +174,25 @@ TEST_F(CodeUpdate, FlashTimeoutIsError4) {
   EXPECT_NE(failure.find(" (error #4 at "), std::string::npos) << failure;
   EXPECT_EQ(failure.back(), ')');
   EXPECT_NE(failure.find("%)"), std::string::npos) << failure;
-  EXPECT_EQ(caption("LB_KVInfo"), kv::msg().msg_programmierfehler);
+  const std::string where = failure.substr(failure.find(" (error #4 at "));
+  EXPECT_EQ(failure, "Codeprogrammierung fehlgeschlagen, bitte versuchen Sie es erneut" + where);
+  ASSERT_EQ(sounds.size(), 3u);
+  const size_t before = messages.size() - 1;  // the failure message is the last one
+  ASSERT_EQ(kv::scripted_answers().shown_boxes.size(), 1u);
+  EXPECT_EQ(kv::scripted_answers().shown_boxes[0].toStdString().find("Timeout beim Flash"), 0u);
+  // The flash write's failure: after its time-out box, before the failure message.
+  EXPECT_EQ(sounds[0].file, "error.wav");
+  EXPECT_EQ(sounds[0].label, module_info);
+  EXPECT_EQ(sounds[0].messages, before);
+  EXPECT_EQ(sounds[0].boxes, 1u);
+  // The failure: after its message, with the failure text in the label.
+  EXPECT_EQ(sounds[1].file, "error.wav");
+  EXPECT_EQ(sounds[1].label, "Programmierfehler, bitte beenden Sie das Programm" + where);
+  EXPECT_EQ(sounds[1].messages, before + 1);
+  // The blink: the label empty while the sound plays, then the bare failure text.
+  EXPECT_EQ(sounds[2].file, "error.wav");
+  EXPECT_EQ(sounds[2].label, "");
+  EXPECT_EQ(caption("LB_KVInfo"), "Programmierfehler, bitte beenden Sie das Programm");
   EXPECT_EQ(kv::window().window_caption(), "KORVELINE, v??");
   EXPECT_FALSE(kv::window().lamp(kv::Lamp::Module));
   EXPECT_EQ(enabled_commands(), std::vector<std::string>{"CBut_ROMfromFi"});
@@ -186,6 +216,14 @@ TEST_F(CodeUpdate, FailedParameterWriteIsNoSuccess) {
   for (const QString& text : kv::scripted_answers().shown_boxes)
     EXPECT_EQ(text.toStdString().find("update"), std::string::npos);
   EXPECT_EQ(enabled_commands(), std::vector<std::string>{"CBut_ROMfromFi"});
+  // The code update's button keeps its own caption, not the parameter write's, also after
+  // the next code load.
+  EXPECT_EQ(caption("CBut_ROMtoKV"), "Code+Einstellungen nach KORVELINE");
+  EXPECT_EQ(caption("CBut_EEPtoKV"), "Einstellungen nach KORVELINE");
+  kv::set_next_file_answer("v1-02j-27.kvb");
+  kv::CBut_ROMfromFi_Click();
+  ASSERT_TRUE(enabled("CBut_ROMtoKV"));
+  EXPECT_EQ(caption("CBut_ROMtoKV"), "Code+Einstellungen nach KORVELINE");
 }
 
 // A backup whose calibration block is not valid, or too short for the carried bytes: the

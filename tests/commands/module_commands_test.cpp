@@ -90,10 +90,24 @@ TEST_F(ReadCommand, UnsupportedVersionFails) {
   kv::scripted_answers().shown_messages.clear();
   kv::scripted_answers().shown_boxes.clear();
 
+  std::string during;
+  QTimer::singleShot(2000, [&] { during = caption("LB_EEPInfo"); });
+
   kv::CBut_EEPfromKV_Click();
 
-  EXPECT_FALSE(kv::scripted_answers().shown_messages.empty() &&
-               kv::scripted_answers().shown_boxes.empty());
+  // The selection's own message names the version and where newer files are found; the
+  // image of a firmware without a map has no end marker to test: a read failure.
+  const auto& messages = kv::scripted_answers().shown_messages;
+  ASSERT_FALSE(messages.empty());
+  const std::string prefix =
+      "unbekannte Version:v1-02j-99, bitte downloaden Sie die neueste KV-Programmer.exe und "
+      "das neueste Code-File (v*.kvb) von ";
+  for (const QString& text : messages)
+    EXPECT_EQ(text.toStdString().rfind(prefix, 0), 0u) << text.toStdString();
+  EXPECT_TRUE(kv::scripted_answers().shown_boxes.empty());
+  EXPECT_EQ(during, "Lesefehler");
+  EXPECT_EQ(sounds_.front(), "jodel.wav");
+  EXPECT_EQ(sounds_.back(), "error.wav");
   EXPECT_EQ(caption("LB_EEPInfo"), "");
   EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
   EXPECT_FALSE(enabled("CBut_EEPtoKV"));

@@ -157,12 +157,20 @@ TEST_F(CodeFileTest, CodeFilesThatAreNotTaken) {
   no_trailer.back() = 0xFF;
   kvfixture::CodeFileOptions too_long;  // a default image beyond the EEPROM image's room
   too_long.eeprom = filestest::eeprom(3000);
+  // R = 32768 and a 1024-byte image: the trailer at 33792, 33797 bytes in all. A code
+  // length of 0x8406 = 33798 names one byte past the file's end.
+  Bytes past_end = kvfixture::code_file({});
+  ASSERT_EQ(past_end.size(), 33797u);
+  ASSERT_EQ(slice(past_end, 33792, 4), (Bytes{0x80, 0x00, 0x84, 0x02}));
+  past_end[33792] = 0x84;
+  past_end[33793] = 0x06;
 
   struct Case {
     const char* what;
     Bytes file;
   } cases[] = {{"no trailer", no_trailer},
                {"default image too long", kvfixture::code_file(too_long)},
+               {"code length past the file's end", past_end},
                {"shorter than the calibration block", Bytes(60, 0xFF)},
                {"empty", {}}};
   for (const auto& c : cases) {
@@ -313,6 +321,19 @@ TEST_F(CodeFileTest, BackupFileNeedsAValidSerialACodePartAndABlock) {
   mb.romlen = 0;  // no code part
   EXPECT_FALSE(kv::write_backup_file("16001"));
   EXPECT_FALSE(file_exists("16001.kvb"));
+}
+
+// The fixture lays the calibration block's time stamp out as code files and modules hold
+// it: its ten words from B + 30 begin with a byte below 33, the text follows from B + 31.
+TEST(Fixture, TimeStampTextBeginsOneByteIntoItsWords) {
+  kvfixture::CalibOptions options;
+  options.timestamp = "03.02.2025 11:22:33";
+  const Bytes block = kvfixture::calib_block(options);
+  EXPECT_LT(block[30], 33);
+  EXPECT_EQ(slice(block, 31, 20), (Bytes{'0', '3', '.', '0', '2', '.', '2', '0', '2', '5',
+                                         ' ', '1', '1', ':', '2', '2', ':', '3', '3', 0}));
+  options.timestamp = "03.02.2025 11:22:33x";  // one character more than the words hold
+  EXPECT_THROW(kvfixture::calib_block(options), std::invalid_argument);
 }
 
 }  // namespace

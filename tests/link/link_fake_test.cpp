@@ -321,6 +321,11 @@ TEST_F(Identity, InitIspShowsTheModule) {
   } cases[] = {
       {std::string("12.03.2009 14:22:05\0", 20), " an COM",
        "KV-Programmer, v1-02j-27 from 12.03.2009 14:22:05", "SN15123 an COM3:"},
+      // As code files lay it out: a byte below 33, then the text from B + 31.
+      {std::string("\x13"
+                   "12.03.2009 14:22:05",
+                   20),
+       " an COM", "KV-Programmer, v1-02j-27 from 12.03.2009 14:22:05", "SN15123 an COM3:"},
       {std::string(20, '\xFF'), " at COM", "KV-Programmer, v1-02j-27", "SN15123 at COM3:"},
   };
   for (const auto& c : cases) {

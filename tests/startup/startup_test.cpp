@@ -373,6 +373,55 @@ TEST_F(Startup, CalibrationCheckFailures) {
   }
 }
 
+// A backup of the module's firmware that ends before the last byte a code update carries
+// from it (the filter values end at B + 127) counts as missing: the block is read from the
+// module and the backup written anew, with the message of a created backup. One byte more
+// and the backup is used as it is.
+TEST_F(Startup, BackupTooShortForTheCarriedBytesIsRebuilt) {
+  Module m;
+  const int32_t b = kvfixture::calib_address(m.cpu);  // 112
+  struct Case {
+    int32_t length;
+    bool rebuilt;
+  };
+  for (const Case c : {Case{b + 127, true}, Case{b + 128, false}}) {
+    SCOPED_TRACE(c.length);
+    write_code_file(m);
+    Bytes short_backup = kvfixture::backup_file(code_options(m));
+    short_backup.resize(static_cast<size_t>(c.length));
+    ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), short_backup));
+    auto box = start_box(m, {});
+    kv::scripted_answers().shown_messages.clear();
+    sounds_.clear();
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+
+    EXPECT_EQ(sounds_, std::vector<std::string>{"complete.wav"});
+    EXPECT_EQ(kv::module_values().iguthaben, "1500");
+    if (c.rebuilt) {
+      ASSERT_EQ(messages().size(), 1u);
+      EXPECT_EQ(messages()[0].toStdString(),
+                "Backup Copy 15123.kvb generated, please make a backup copy from this file.");
+      EXPECT_FALSE(kv::modBuffer().romcalib_empty);  // the block read from the module
+      const auto backup = kv::read_kvb_file("15123.kvb", kv::kMaxBackupFileBytes);
+      ASSERT_TRUE(backup);
+      EXPECT_EQ(static_cast<size_t>(backup->length),
+                kvfixture::code_file(code_options(m)).size() + 1);
+      const Bytes block = kvfixture::calib_block(code_options(m).calib);
+      for (int32_t k = 0; k < kv::kRomcalibSize; ++k)
+        ASSERT_EQ(*backup->at(b + k), block[static_cast<size_t>(k)]) << k;
+    } else {
+      EXPECT_TRUE(messages().empty());
+      EXPECT_TRUE(kv::modBuffer().romcalib_empty);  // the block taken from the backup
+      EXPECT_EQ(read_file("15123.kvb").size(), static_cast<size_t>(c.length));
+    }
+    kv::unload_all_forms();
+    kv::mscomm().close();
+    kv::release_instance_lock();
+    kv::reset_modBuffer();
+  }
+}
+
 TEST_F(Startup, UnsupportedVersionKeepsOnlyTheCodeFileButton) {
   Module m;
   m.version = "v1-02z-99";

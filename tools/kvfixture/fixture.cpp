@@ -14,7 +14,10 @@ namespace {
 constexpr int32_t kVersionField = 10;
 constexpr int32_t kSerialField = 6;
 constexpr int32_t kHardwareField = 10;
-constexpr int32_t kTimestampField = 20;
+// The time stamp's ten words at B + 30 begin with a byte below 33; the text (a date, a
+// blank and a time) fills the other 19 bytes from B + 31.
+constexpr int32_t kTimestampText = kv::kCalTimestampOffset + 1;
+constexpr int32_t kTimestampField = 19;
 constexpr int32_t kFilterField = 16;
 constexpr int32_t kMaxTrailerValue = 65535;  // R and P are 16-bit numbers
 
@@ -81,14 +84,16 @@ Bytes calib_block(const CalibOptions& o) {
   block[0] = o.tag;
   block[1] = 0;
   for (int32_t k = kv::kCalVersionOffset; k < kv::kCalChecksumOffset; ++k) block[k] = 0;
-  for (int32_t k = kv::kCalTimestampOffset; k < kv::kCalTimestampOffset + kTimestampField; ++k)
+  // 0 from the words' first byte up to B + 50, the last of the 20 characters the code-file
+  // dialog takes from B + 31.
+  for (int32_t k = kv::kCalTimestampOffset; k <= kTimestampText + kTimestampField; ++k)
     block[k] = 0;
   put_text(block, kv::kCalVersionOffset, o.version, kVersionField, "version");
   put_text(block, kv::kCalSerialOffset, o.serial, kSerialField, "serial number");
   put_text(block, kv::kCalHardwareOffset, o.hardware, kHardwareField, "hardware id");
   block[kv::kCalChecksumOffset] = 0x5A;
   block[kv::kCalChecksumOffset + 1] = 0xC3;
-  put_text(block, kv::kCalTimestampOffset, o.timestamp, kTimestampField, "time stamp");
+  put_text(block, kTimestampText, o.timestamp, kTimestampField, "time stamp");
   for (int32_t k = 0; k < kFilterField; ++k)
     block[static_cast<size_t>(kv::kCalFilterOffset + k)] = static_cast<uint8_t>(0x10 + k);
   return block;

@@ -41,7 +41,9 @@ int32_t eeprom_size(Cpu cpu);    // 1024, 1024, 2048
 std::optional<Cpu> cpu_from_name(const std::string& name);
 
 // The calibration block's texts. Each is stored with 0 bytes after it up to its field's
-// size (version 10, serial 6, hardware 10, time stamp 20 bytes).
+// size (version 10, serial 6, hardware 10 bytes); the time stamp's text of up to 19 bytes
+// from B + 31, after a 0 byte at B + 30 (the first of its ten words), with 0 bytes after it
+// up to B + 50.
 struct CalibOptions {
   std::string version = "v1-02j-27";
   std::string serial = "15123";
