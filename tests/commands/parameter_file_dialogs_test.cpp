@@ -3,10 +3,14 @@
 #include "commands/parameter_file_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include "commands_fixture.h"
 #include "dialogs/scripted_answers.h"
@@ -17,6 +21,8 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "platform/msg_strings.h"
+#include "platform/settings.h"
+#include "texts/texts.h"
 #include "transfer/editor_controls.h"
 #include "transfer/transfer.h"
 
@@ -136,6 +142,80 @@ TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
   }
   EXPECT_TRUE(QDir(QString::fromStdString(path(""))).entryList({"*.kvb"}).size() == 1);
   EXPECT_EQ(caption("LB_EEPInfo"), label);
+}
+
+// A save that fails says so in the message window, with the file's name and the reason, in
+// the chosen language: with the sounds off nothing else would show it. A name that is a link
+// to a file outside the working folder is refused, and that file keeps its bytes.
+TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
+  show_image("v1-02j-27", 2048);
+  kv::settings_values().speaker = 0;
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = outside.filePath(QStringLiteral("elsewhere.kvb"));
+  const QByteArray content("a file outside the working folder");
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("Anlage1.kvb"))));
+  const std::string label = caption("LB_EEPInfo");
+  struct Case {
+    const char* typed;
+    bool english;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Anlage1", false,
+       "Das File Anlage1.kvb wurde nicht geschrieben: der Name geh\xF6rt zu einer Verkn\xFCpfung "
+       "oder zu keinem gew\xF6hnlichen File"},
+      {"Anlage1.kvb", true,
+       "The file Anlage1.kvb was not written: the name belongs to a link or to no regular file"},
+      {"abc", false,
+       "Das File abc wurde nicht geschrieben: kein g\xFCltiger Filename (mindestens vier Zeichen, "
+       "ohne Ordner)"},
+      {"x/y.kvb", true,
+       "The file x/y.kvb was not written: no valid file name (at least four characters, no "
+       "folder)"},
+  };
+  for (const Case& c : cases) {
+    if (c.english)
+      kv::main_texte_uk();
+    else
+      kv::main_texte_de();
+    kv::scripted_answers().shown_messages.clear();
+    kv::set_next_file_answer(c.typed);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::CBut_EEPtoFi_Click();
+    const auto& shown = kv::scripted_answers().shown_messages;
+    ASSERT_EQ(shown.size(), 1u) << c.typed;
+    EXPECT_EQ(kv::to_cp1252(shown[0]), c.message) << c.typed;
+  }
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), content);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path("Anlage1.kvb"))).isSymLink());
+  EXPECT_EQ(caption("LB_EEPInfo"), label);
+
+  // A working folder that takes no new file (only when the test does not run with root's
+  // rights, which pass every permission).
+  if (geteuid() == 0) return;
+  const QString folder = QString::fromStdString(path(""));
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  kv::main_texte_de();
+  kv::scripted_answers().shown_messages.clear();
+  kv::set_next_file_answer("Anlage2");
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::CBut_EEPtoFi_Click();
+  QFile::setPermissions(folder,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const auto& shown = kv::scripted_answers().shown_messages;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(kv::to_cp1252(shown[0]),
+            "Das File Anlage2.kvb wurde nicht geschrieben: der Ordner nimmt kein neues File an "
+            "(schreibgesch\xFCtzt?)");
+  EXPECT_FALSE(file_exists("Anlage2.kvb"));
 }
 
 // A system file's name asks first: "Nein" keeps the file and the dialog open, "Ja" writes.

@@ -5,12 +5,15 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "dialogs/frm_info.h"
@@ -242,6 +245,32 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(std::string(rebuilt->bytes.begin() + b + 2, rebuilt->bytes.begin() + b + 11),
             "v1-02i-25");
+}
+
+// A backup name that is a link to a file outside the working folder: the backup is refused
+// with the backup's write failure, and the file the link points to keeps its bytes.
+TEST_F(Startup, ABackupNameThatIsALinkIsNotWrittenThroughTheLink) {
+  Module m;
+  write_code_file(m);
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = outside.filePath(QStringLiteral("device"));
+  const QByteArray content("not a backup, and not to be replaced");
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("15123.kvb"))));
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(), "Backup Copy 15123.kvb: write error");
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), content);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path("15123.kvb"))).isSymLink());
 }
 
 // The live values by the firmware's generation: build 08 has neither SIM status nor
