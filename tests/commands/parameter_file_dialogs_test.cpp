@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "commands_fixture.h"
 #include "dialogs/scripted_answers.h"
@@ -22,6 +25,7 @@
 #include "images/version_selection.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
+#include "platform/window_port.h"
 #include "texts/texts.h"
 #include "transfer/editor_controls.h"
 #include "transfer/transfer.h"
@@ -216,6 +220,50 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
             "Das File Anlage2.kvb wurde nicht geschrieben: der Ordner nimmt kein neues File an "
             "(schreibgesch\xFCtzt?)");
   EXPECT_FALSE(file_exists("Anlage2.kvb"));
+}
+
+// Neither parameter-file dialog has a default button. In the write dialog Enter in the name
+// box writes nothing and Escape does nothing; Enter on the focused write button writes. In
+// the load dialog, which opens with the focus on the unload button, Enter there discards the
+// loaded parameters.
+TEST_F(ParameterFiles, DialogKeys) {
+  show_image("v1-02j-27", 2048);
+  kv::FrmEEPtoFi& write = kv::frmEEPtoFi();
+  bool written_by_the_box = true;
+  bool open_after_escape = false;
+  std::vector<std::string> defaults;
+  QTimer::singleShot(0, [&] {
+    for (const QPushButton* button : write.findChildren<QPushButton*>())
+      if (button->isDefault()) defaults.push_back(button->objectName().toStdString());
+    write.Txtfilename->setText(QStringLiteral("Anlage7"));
+    write.Txtfilename->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(write.Txtfilename, Qt::Key_Return);
+    QTest::keyClick(write.Txtfilename, Qt::Key_Escape);
+    written_by_the_box = file_exists("Anlage7.kvb");
+    open_after_escape = write.isVisible();
+    write.CBut_schreibFi->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(write.CBut_schreibFi, Qt::Key_Return);
+  });
+  kv::CBut_EEPtoFi_Click();
+  EXPECT_FALSE(written_by_the_box);
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_TRUE(defaults.empty());
+  expect_parameter_file(read_kvb("Anlage7.kvb"), "v1-02j-27", 2048);
+
+  kv::window().set_lamp(kv::Lamp::Parameters, true);
+  bool unload_focused = false;
+  QTimer::singleShot(0, [&] {
+    kv::FrmEEPfromFi& load = kv::frmEEPfromFi();
+    unload_focused = load.focusWidget() == load.CBut_unload;
+    QTest::keyClick(load.CBut_unload, Qt::Key_Return);
+    QTest::keyClick(load.CBut_unload, Qt::Key_Escape);
+    open_after_escape = load.isVisible();
+    load.close();
+  });
+  kv::CBut_EEPfromFi_Click();
+  EXPECT_TRUE(unload_focused);
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
 }
 
 // A system file's name asks first: "Nein" keeps the file and the dialog open, "Ja" writes.

@@ -29,6 +29,7 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/end_program.h"
 #include "platform/msg_strings.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
@@ -499,6 +500,23 @@ TEST_F(Startup, OkWaitsForTheHintsWhileNoPlausibleSerialIsStored) {
   EXPECT_TRUE(ok_waited);
 }
 
+// Closing the start dialog while OK waits for the hints to be closed ends the program too:
+// OK's wait stops, and the start goes no further.
+TEST_F(Startup, ClosingTheStartDialogWhileOkWaitsForTheHintsEndsTheProgram) {
+  kv::SaveSetting("Startup", "seriennum", "1");
+  bool ok_returned = false;
+  QTimer::singleShot(0, [&] {
+    kv::frmSplash().CB_ok->click();
+    ok_returned = true;
+  });
+  QTimer::singleShot(50, [] { kv::frmSplash().close(); });
+  EXPECT_FALSE(run_main());
+  EXPECT_TRUE(ok_returned);
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_FALSE(kv::frmMain().isVisible());
+  if (kv::frmeInfo_loaded()) kv::frmeInfo().close();
+}
+
 TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
   Module m;
   write_code_file(m);
@@ -506,8 +524,9 @@ TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
   press_ok_when_shown();
   ASSERT_TRUE(run_main());
   ASSERT_TRUE(kv::mscomm().is_open());
-  int16_t cancel = 1;
-  EXPECT_THROW(kv::Form_Unload(cancel), ProgramEnded);
+  // The window's close box: the end is held in the close event's handler and thrown here.
+  kv::frmMain().close();
+  EXPECT_THROW(kv::throw_pending_end(), ProgramEnded);
   EXPECT_EQ(ends_, std::vector<int>{0});
   EXPECT_FALSE(kv::mscomm().is_open());
   ASSERT_TRUE(box->stop());
