@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -14,6 +13,7 @@
 #include "editor/editor_vars.h"
 #include "editor/main_window.h"
 #include "images/modbuffer.h"
+#include "platform/file_write.h"
 #include "platform/folders.h"
 
 namespace kv {
@@ -38,16 +38,8 @@ std::string hex(uint8_t value) {
   return QString::number(value, 16).toUpper().toStdString();
 }
 
-// Whole-file write: a file that could not be written whole leaves any earlier file of the
-// name in place. The write is buffered, so a full disk shows at the flush.
 bool save_whole(const QString& path, const std::function<bool(QIODevice&)>& write) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!write(file) || !file.flush()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return write_whole_file(path, write) == WriteFailure::None;
 }
 
 // Covers a secret field in the picture: its inside in the field's own background, and four

@@ -26,13 +26,6 @@ void FileDialog::build(const std::vector<ControlDef>& defs, int list_left, int l
   builder.add(Filekvb);
   builder.build(defs);
   keep_controls(builder);
-  // No default button: Enter acts on the focused button only (an auto-default button is
-  // the default only while it has the focus).
-  for (QObject* object : controls())
-    if (auto* button = qobject_cast<QPushButton*>(object)) {
-      button->setAutoDefault(true);
-      button->setDefault(false);
-    }
 }
 
 bool FileDialog::show_modal() {
@@ -62,14 +55,6 @@ void FileDialog::run_script() {
     }
     take_answer(*answer);
   }
-}
-
-void FileDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();  // Escape does nothing
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void FileDialog::closeEvent(QCloseEvent* event) {

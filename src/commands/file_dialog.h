@@ -38,7 +38,6 @@ class FileDialog : public QDialog, public FormControls {
   // is OK; Cancel closes the dialog before this is called).
   virtual void take_answer(const FileAnswer& answer) = 0;
 
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

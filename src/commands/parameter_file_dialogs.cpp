@@ -58,6 +58,22 @@ void show_file_in_label(const std::string& name) {
                                          ", " + modBuffer().versioneep);
 }
 
+// Why a parameter file was not written, in the chosen language. Nothing was tried when
+// there was no image to write.
+std::string write_failure_text(WriteFailure failure) {
+  switch (failure) {
+    case WriteFailure::NotAFile:
+      return msg().msg_kein_gewoehnliches_file;
+    case WriteFailure::CannotCreate:
+      return msg().msg_nicht_anlegbar;
+    case WriteFailure::CannotWrite:
+      return msg().msg_schreibfehler;
+    case WriteFailure::None:
+      break;
+  }
+  return msg().msg_nichts_geladen;
+}
+
 void set_buttons(std::initializer_list<const char*> names, bool enabled) {
   for (const char* name : names) window().set_enabled(name, enabled);
 }
@@ -101,8 +117,15 @@ bool schreibeEEPtoFi(std::string& name) {
   const EepAddress email = pee().pee_email_adr;
   mb.eeplen = email && *email <= kLastShortEmailAddress ? kShortImageLast : kLongImageLast;
   const std::optional<std::string> target = parameter_file_target(name);
-  if (!target || !write_parameter_file(*target)) {
+  WriteFailure failure = WriteFailure::None;
+  if (!target || !write_parameter_file(*target, &failure)) {
     play_wav("error.wav");
+    // The sound alone says nothing while the sounds are off: the user must not take the
+    // file for written.
+    window().show_message(msg().msg_nicht_geschrieben_1 +
+                          to_cp1252(QString::fromStdString(target.value_or(name))) +
+                          msg().msg_nicht_geschrieben_2 +
+                          (target ? write_failure_text(failure) : msg().msg_ungueltiger_name));
     return false;
   }
   name = *target;

@@ -9,6 +9,7 @@
 #include "commands/parameter_file_dialogs.h"
 #include "editor/main_window.h"
 #include "forms/window_registry.h"
+#include "platform/end_program.h"
 #include "texts/texts.h"
 
 namespace kv {
@@ -32,7 +33,8 @@ void connect_programmer_tab() {
   };
   for (const auto& command : commands)
     if (auto* button = main.control<QPushButton>(command.button))
-      QObject::connect(button, &QPushButton::clicked, &main, command.handler);
+      QObject::connect(button, &QPushButton::clicked, &main,
+                       [handler = command.handler] { in_window_event(handler); });
 
   // Setting the dialog's texts creates it, as for every window.
   set_frmEEPtoFi_texts_target([](const WriteDialogTexts& texts) {

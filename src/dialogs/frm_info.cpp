@@ -43,6 +43,7 @@ FrmInfoBase::FrmInfoBase(bool english) : english_(english) {
       QStringLiteral("QDialog#%1 { border: 1px solid palette(dark); }").arg(objectName()));
 
   ControlBuilder builder(this);
+  builder.keys_to_window();  // key preview: Enter and Escape close it as every key does
   builder.build(design(english));
   keep_controls(builder);
   Image1 = control<QLabel>("Image1");

@@ -71,7 +71,6 @@ FrmMsg::FrmMsg() {
   CB_ok = control<QPushButton>("CB_ok");
   CB_links = control<QPushButton>("CB_links");
   CB_rechts = control<QPushButton>("CB_rechts");
-  for (QPushButton* button : {CB_ok, CB_links, CB_rechts}) button->setAutoDefault(true);
   setTabOrder(CB_ok, CB_links);
   setTabOrder(CB_links, CB_rechts);
 
@@ -139,14 +138,6 @@ void FrmMsg::Form_Unload() {
   CB_ok->setHidden(false);
   CB_links->setHidden(true);
   CB_rechts->setHidden(true);
-}
-
-void FrmMsg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();  // Escape does nothing
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void FrmMsg::closeEvent(QCloseEvent* event) {

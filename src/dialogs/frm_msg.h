@@ -61,7 +61,6 @@ class FrmMsg final : public QDialog, public FormControls {
   QPushButton* CB_rechts = nullptr;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -109,11 +109,11 @@ FrmSplash::FrmSplash() {
   for (const char* name : {"Label4", "Label1", "Label6", "lblProductName", "lblVersion"})
     control<QLabel>(name)->setAlignment(Qt::AlignRight | Qt::AlignTop);
   CB_slow_programming->setText(QStringLiteral("slow programming Mode"));
-  for (QPushButton* button : {CB_Info, CB_ok}) button->setAutoDefault(true);
-  // Tab order of the design: version, product, OK, frame, the hints button, the boxes.
-  setTabOrder(CB_ok, CB_Info);
-  setTabOrder(CB_Info, CBsound);
-  setTabOrder(CBsound, CBenglish);
+  // Tab order of the design: OK, the sound box, the hints button, the English box, the
+  // minutes, slow programming.
+  setTabOrder(CB_ok, CBsound);
+  setTabOrder(CBsound, CB_Info);
+  setTabOrder(CB_Info, CBenglish);
   setTabOrder(CBenglish, Text2);
   setTabOrder(Text2, CB_slow_programming);
 
@@ -190,22 +190,15 @@ void FrmSplash::CB_ok_Click() {
     while (!hints_closed.value_or(false)) {
       WaitMs(10);
       QApplication::processEvents();
+      if (program_end_pending()) return;  // the start dialog was closed meanwhile
     }
   }
   splash_ok = true;
   emit ok_done();
 }
 
-void FrmSplash::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();  // Escape does nothing
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 void FrmSplash::closeEvent(QCloseEvent* event) {
-  Form_Unload();
+  in_window_event([this] { Form_Unload(); });
   QDialog::closeEvent(event);
 }
 

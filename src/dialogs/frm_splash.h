@@ -48,7 +48,6 @@ class FrmSplash final : public QDialog, public FormControls {
   void ok_done();
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

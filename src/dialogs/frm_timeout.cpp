@@ -62,14 +62,6 @@ void FrmTimeout::Command1_Click() {
   close();
 }
 
-void FrmTimeout::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();  // Escape does nothing
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 void FrmTimeout::closeEvent(QCloseEvent* event) {
   // Form_Unload: the window goes; the count-down is not touched.
   QDialog::closeEvent(event);

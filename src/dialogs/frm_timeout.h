@@ -21,7 +21,6 @@ class FrmTimeout final : public QDialog, public FormControls {
   QPushButton* Command1 = nullptr;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -71,10 +71,9 @@ ValueDialog::ValueDialog(const char* name, const char* title, int client_width, 
   Text1 = control<QLineEdit>("Text1");
   CBut_ok = control<QPushButton>("CBut_ok");
   Cbut_abort = control<QPushButton>("Cbut_abort");
-  for (QPushButton* button : {CBut_ok, Cbut_abort}) button->setAutoDefault(true);
   setTabOrder(Text1, CBut_ok);
   setTabOrder(CBut_ok, Cbut_abort);
-  Text1->installEventFilter(this);
+  builder.enter_clicks(Text1, CBut_ok);
   connect(CBut_ok, &QPushButton::clicked, this, [this] { CBut_ok_Click(); });
   connect(Cbut_abort, &QPushButton::clicked, this, [this] { Cbut_abort_Click(); });
 }
@@ -101,26 +100,6 @@ void ValueDialog::CBut_ok_Click() {
 void ValueDialog::Cbut_abort_Click() {
   declined_ = true;
   hide();
-}
-
-bool ValueDialog::eventFilter(QObject* watched, QEvent* event) {
-  // Enter in the text box acts as OK.
-  if (watched == Text1 && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      CBut_ok_Click();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-void ValueDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();  // Escape does nothing
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void ValueDialog::closeEvent(QCloseEvent* event) {

@@ -39,8 +39,6 @@ class ValueDialog : public QDialog, public FormControls {
               int text_left, int text_width, const QString& text);
   // Writes the result variable from the confirmed text.
   virtual void take(const QString& text) = 0;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

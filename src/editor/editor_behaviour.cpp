@@ -18,6 +18,7 @@
 #include "editor/main_window.h"
 #include "editor/phone_list.h"
 #include "editor/sim_pin.h"
+#include "platform/end_program.h"
 
 namespace kv {
 namespace {
@@ -114,7 +115,8 @@ void install_editor_behaviour(FrmMain& window) {
   if (auto* direct_sms = window.control<QPushButton>("CBut_e1", 0))
     QObject::connect(direct_sms, &QPushButton::clicked, &window, [] { CBut_e1_Click(0); });
 
-  QObject::connect(window.Timer1(), &QTimer::timeout, &window, [] { Timer1_Timer(); });
+  QObject::connect(window.Timer1(), &QTimer::timeout, &window,
+                   [] { in_window_event(Timer1_Timer); });
   QObject::connect(&window, &FrmMain::SSTab1_MouseMove, &window, &SSTab1_MouseMove);
 
   QObject::connect(&window, &FrmMain::SSTab1_Click, &window,

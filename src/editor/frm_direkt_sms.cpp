@@ -234,18 +234,6 @@ bool FrmDirektSMS::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void FrmDirektSMS::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:  // Escape does nothing
-    case Qt::Key_Return:  // no default button: Enter acts only on the focused button,
-    case Qt::Key_Enter:   // which takes it before the dialog
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
-}
-
 void FrmDirektSMS::closeEvent(QCloseEvent* event) {
   // The field being edited is checked before the numbers are taken, however the dialog is
   // closed, so no unchecked entry reaches the list or the editor values.

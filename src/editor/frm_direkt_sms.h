@@ -32,7 +32,6 @@ class FrmDirektSMS final : public QDialog, public FormControls {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

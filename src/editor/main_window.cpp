@@ -18,6 +18,7 @@
 #include "forms/control_table.h"
 #include "forms/form_instance.h"
 #include "link/modisp.h"
+#include "platform/end_program.h"
 #include "platform/msg_strings.h"
 #include "platform/program.h"
 
@@ -249,7 +250,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   int16_t cancel = 0;
-  run_unload(cancel);
+  in_window_event([this, &cancel] { run_unload(cancel); });
   if (cancel != 0)
     event->ignore();
   else

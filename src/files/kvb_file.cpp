@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cctype>
 
 #include "images/version.h"
+#include "platform/file_write.h"
 #include "platform/folders.h"
 
 namespace kv {
@@ -30,20 +30,17 @@ bool readFi(const std::string& name, Bytes& buffer, int32_t n) {
   return scramble(buffer, buffer, n);
 }
 
-bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n) {
+bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n, WriteFailure* failure) {
   if (n <= 0 || name.empty()) return false;
   Bytes scrambled = buffer;
   if (!scramble(scrambled, buffer, n)) return false;
-  QSaveFile file(QString::fromStdString(in_working_folder(name)));
-  if (!file.open(QIODevice::WriteOnly)) return false;
   const auto size = static_cast<qint64>(scrambled.size());
-  // The write is buffered: a full disk shows only when the buffer is flushed, and commit()
-  // does not report that failure on every Qt version, so flush first and look.
-  if (file.write(reinterpret_cast<const char*>(scrambled.data()), size) != size || !file.flush()) {
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) return false;
+  const WriteFailure result =
+      write_whole_file(QString::fromStdString(in_working_folder(name)), [&](QIODevice& file) {
+        return file.write(reinterpret_cast<const char*>(scrambled.data()), size) == size;
+      });
+  if (failure != nullptr) *failure = result;
+  if (result != WriteFailure::None) return false;
   n = 0;
   return true;
 }

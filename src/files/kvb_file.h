@@ -9,6 +9,7 @@
 #include <string>
 
 #include "images/modbuffer.h"
+#include "platform/file_write.h"
 
 namespace kv {
 
@@ -36,8 +37,11 @@ bool readFi(const std::string& name, Bytes& buffer, int32_t n);
 // content has been written, so a failed write leaves an earlier file of the name whole.
 // When n is 0 or below, or the name is empty, nothing is written and the result is false.
 // False, with n unchanged and nothing written, when the buffer has no element n or the
-// file cannot be written.
-bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n);
+// file cannot be written; then `failure`, when given, says why the file could not be
+// written (None when nothing was tried). A name that is a symbolic link or no regular file
+// is never written.
+bool writeFi(const std::string& name, const Bytes& buffer, int32_t& n,
+             WriteFailure* failure = nullptr);
 
 // The largest file of each kind. A code file holds the code of at most the largest flash
 // (64 KB), a default EEPROM image and the trailer, all within the reach of its 16-bit

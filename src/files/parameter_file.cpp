@@ -125,7 +125,8 @@ std::string parameter_file_name(const std::string& name) {
   return name + ".kvb";
 }
 
-bool write_parameter_file(const std::string& name) {
+bool write_parameter_file(const std::string& name, WriteFailure* failure) {
+  if (failure != nullptr) *failure = WriteFailure::None;
   const auto& mb = modBuffer();
   const int32_t last = mb.eeplen;
   if (name.empty() || (last != kShortImageLast && last != kLongImageLast)) return false;
@@ -135,7 +136,7 @@ bool write_parameter_file(const std::string& name) {
   for (int32_t m = 1; m <= kVersionChars; ++m)
     buffer[static_cast<size_t>(last + m)] = static_cast<uint8_t>(mb.versioneep[m - 1]);
   int32_t n = last + kVersionChars + 1;
-  return writeFi(parameter_file_name(name), buffer, n);
+  return writeFi(parameter_file_name(name), buffer, n, failure);
 }
 
 }  // namespace kv

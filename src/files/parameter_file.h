@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_write.h"
+
 namespace kv {
 
 // Reads the file named by `filename` into `eep` and `versioneep`. Result: the number of
@@ -26,7 +28,8 @@ std::string parameter_file_name(const std::string& name);
 // characters of `versioneep` and a 0 byte, scrambled as a whole, under
 // parameter_file_name(name). The caller sets `eeplen` to 1023 or 2047 first. Writes
 // nothing and returns false for an empty name, another `eeplen`, a `versioneep` shorter
-// than 9 characters, or a failed write.
-bool write_parameter_file(const std::string& name);
+// than 9 characters, or a failed write; `failure`, when given, then says why the file
+// could not be written (None when nothing was tried).
+bool write_parameter_file(const std::string& name, WriteFailure* failure = nullptr);
 
 }  // namespace kv

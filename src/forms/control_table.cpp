@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QRadialGradient>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -266,6 +268,45 @@ class AccessibleNames final : public QObject {
 
 }  // namespace
 
+// The keys of a window built from tables. Key presses that no control took reach the window;
+// here they are held before the dialog's own handling, which would click a default button
+// on Enter and close the window on Escape.
+class WindowKeys final : public QObject {
+ public:
+  explicit WindowKeys(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("kv_window_keys"));
+    window->installEventFilter(this);
+  }
+
+  void enter_clicks(QLineEdit* box, QPushButton* button) { enter_buttons_.insert(box, button); }
+  void keys_to_window() { to_window_ = true; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::KeyPress || to_window_) return false;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Escape:
+        return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: {
+        // A command button that has the focus and did not take the key itself.
+        QWidget* focus = window_->window()->focusWidget();
+        QPushButton* button = qobject_cast<QPushButton*>(focus);
+        if (button == nullptr) button = enter_buttons_.value(focus);
+        if (button != nullptr && button->isEnabled() && !button->isHidden()) button->click();
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* window_;
+  QHash<QWidget*, QPointer<QPushButton>> enter_buttons_;
+  bool to_window_ = false;
+};
+
 QWidgetList reading_order(QWidget* container) {
   QWidgetList items;
   for (QObject* child : container->children())
@@ -339,6 +380,21 @@ QRect design_rect(const ControlDef& def) {
   return twips_rect(def.left, def.top, width, height);
 }
 
+ControlBuilder::ControlBuilder(QWidget* root) : root_(root) {
+  // One set of key rules per window, however many builders fill it.
+  keys_ = static_cast<WindowKeys*>(
+      root->findChild<QObject*>(QStringLiteral("kv_window_keys"), Qt::FindDirectChildrenOnly));
+  if (keys_ == nullptr) keys_ = new WindowKeys(root);
+}
+
+void ControlBuilder::enter_clicks(QLineEdit* box, QPushButton* button) {
+  keys_->enter_clicks(box, button);
+}
+
+void ControlBuilder::keys_to_window() {
+  keys_->keys_to_window();
+}
+
 void ControlBuilder::add_container(const QString& name, QWidget* container, QPoint origin) {
   add(container);
   if (container->objectName().isEmpty()) container->setObjectName(name);
@@ -393,10 +449,18 @@ void ControlBuilder::finish() {
     if (b.kind == Kind::Label) labels.push_back(static_cast<QLabel*>(b.widget));
     if (is_field(b.widget)) fields.push_back(b.widget);
   }
+  find_buddies(labels, fields);
+  keep_text_clear_of_fields(labels, fields);
+  keep_text_clear_of_borders(labels);
+  centre_captions_on_their_rows(labels);
+  name_for_assistive_tools(labels);
+}
 
-  // The field a caption names: the nearest usable one after it in its row, or, for a
-  // caption with none after it, the field that it directly follows. Fields disabled by
-  // the design for good (the entry numbers of the phone rows) are nobody's buddy.
+// The field a caption names: the nearest usable one after it in its row, or, for a caption
+// with none after it, the field that it directly follows. Fields disabled by the design for
+// good (the entry numbers of the phone rows) are nobody's buddy.
+void ControlBuilder::find_buddies(const std::vector<QLabel*>& labels,
+                                  const std::vector<QWidget*>& fields) {
   auto candidates = [&fields](const QLabel* label) {
     std::vector<QWidget*> found;
     for (QWidget* f : fields)
@@ -423,9 +487,12 @@ void ControlBuilder::finish() {
       }
     }
   }
+}
 
-  // A label's text keeps clear of the fields beside it in its row, as far as the text
-  // still fits as it is wrapped now.
+// A label's text keeps clear of the fields beside it in its row, as far as the text still
+// fits as it is wrapped now.
+void ControlBuilder::keep_text_clear_of_fields(const std::vector<QLabel*>& labels,
+                                               const std::vector<QWidget*>& fields) {
   for (QLabel* label : labels) {
     for (const QWidget* f : fields) {
       if (f->parentWidget() != label->parentWidget() || !same_row(label->geometry(), f->geometry()))
@@ -441,9 +508,11 @@ void ControlBuilder::finish() {
       label->setContentsMargins(m);
     }
   }
+}
 
-  // A label's text keeps the design's inset from the side borders of its frame or window,
-  // as far as the text still fits as it is wrapped now.
+// A label's text keeps the design's inset from the side borders of its frame or window, as
+// far as the text still fits as it is wrapped now.
+void ControlBuilder::keep_text_clear_of_borders(const std::vector<QLabel*>& labels) {
   for (QLabel* label : labels) {
     const QWidget* border = label->parentWidget();
     if (qobject_cast<const QGroupBox*>(border) == nullptr && !border->isWindow()) continue;
@@ -454,8 +523,10 @@ void ControlBuilder::finish() {
     m.setRight(m.right() + std::clamp(kFrameInset - right_room, 0, text_slack(label)));
     label->setContentsMargins(m);
   }
+}
 
-  // A caption of one line sits centred on its field's row, whatever its design top.
+// A caption of one line sits centred on its field's row, whatever its design top.
+void ControlBuilder::centre_captions_on_their_rows(const std::vector<QLabel*>& labels) {
   for (QLabel* label : labels) {
     const QWidget* buddy = label->buddy();
     if (buddy == nullptr || label->text().contains(QLatin1Char('\n')) ||
@@ -467,10 +538,12 @@ void ControlBuilder::finish() {
     label->setGeometry(r);
     label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
   }
+}
 
-  // Names for assistive tools. A label reads its text, a button its caption; a field with
-  // a caption beside it reads that caption (the toolkit follows the buddy); the others
-  // their tooltip or the table's name.
+// Names for assistive tools. A label reads its text, a button its caption; a field with a
+// caption beside it reads that caption (the toolkit follows the buddy); the others their
+// tooltip or the table's name.
+void ControlBuilder::name_for_assistive_tools(const std::vector<QLabel*>& labels) {
   auto* names = new AccessibleNames(root_);
   for (const Built& b : built_) {
     if (b.kind == Kind::Frame || b.kind == Kind::Label || b.kind == Kind::Picture) continue;

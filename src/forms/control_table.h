@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+
 namespace kv {
 
 enum class Kind {
@@ -148,10 +150,23 @@ void set_tab_order(const QWidgetList& widgets);
 // The lamp pictures, drawn in code: a green lit lamp and a red unlit one, 20 by 20.
 QPixmap lamp_pixmap(bool lit);
 
+class WindowKeys;
+
 // Builds controls from tables into one window and keeps them by name.
+//
+// Every window built here has the keys of the design: no button is a default or cancel
+// button. Enter acts on the focused command button only (and, where the window says so, in
+// a text box as a click on its OK button); in any other control, and in every window that
+// sets a default button by mistake, Enter does nothing; Escape does nothing.
 class ControlBuilder {
  public:
-  explicit ControlBuilder(QWidget* root) : root_(root) {}
+  explicit ControlBuilder(QWidget* root);
+
+  // Enter in the text box clicks the button (the value dialogs take it as OK).
+  void enter_clicks(QLineEdit* box, QPushButton* button);
+  // The window's own key handler takes every key, Enter and Escape among them (a window
+  // that closes on any key).
+  void keys_to_window();
 
   // A container that the tables name. origin: where the container's twips coordinates
   // start, in the container's own pixels (a tab page counts from the tab control's
@@ -176,8 +191,16 @@ class ControlBuilder {
 
  private:
   QWidget* make(const ControlDef& def, QWidget* parent);
+  // The passes of finish(), in their order.
+  void find_buddies(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
+  void keep_text_clear_of_fields(const std::vector<QLabel*>& labels,
+                                 const std::vector<QWidget*>& fields);
+  void keep_text_clear_of_borders(const std::vector<QLabel*>& labels);
+  void centre_captions_on_their_rows(const std::vector<QLabel*>& labels);
+  void name_for_assistive_tools(const std::vector<QLabel*>& labels);
 
   QWidget* root_;
+  WindowKeys* keys_;
   QHash<QString, QObject*> controls_;
   QHash<QString, QPoint> origins_;
   struct Built {

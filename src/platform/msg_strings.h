@@ -35,6 +35,14 @@ struct MsgStrings {
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;
+  // A file the program could not write: msg_nicht_geschrieben_1 & name &
+  // msg_nicht_geschrieben_2 & one of the reasons after them.
+  std::string msg_nicht_geschrieben_1;
+  std::string msg_nicht_geschrieben_2;
+  std::string msg_kein_gewoehnliches_file;  // a link, a folder or a device
+  std::string msg_nicht_anlegbar;           // the folder takes no new file
+  std::string msg_schreibfehler;            // the content was not written whole
+  std::string msg_ungueltiger_name;         // the name names no file of the folder
   // The address of the maker's web site where the newest program and code files are.
   std::string web_site = kMakerWebAddress;
 };

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/end_program.h"
+
 namespace kv {
 namespace {
 int64_t g_event_rounds = 0;
@@ -50,7 +52,7 @@ void WaitMs(int32_t ms) {
     if (left <= 0) break;
     ++g_event_rounds;
     timer.start(static_cast<int>(left));
-    loop.exec();
+    run_event_loop(loop);
   }
 }
 

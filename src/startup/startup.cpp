@@ -74,7 +74,7 @@ void wait_for_start_dialog() {
   QEventLoop loop;
   const auto toggled = QObject::connect(splash.CBenglish, &QCheckBox::toggled, &loop, apply);
   const auto confirmed = QObject::connect(&splash, &FrmSplash::ok_done, &loop, &QEventLoop::quit);
-  if (!splash.splash_ok.value_or(false)) loop.exec();
+  if (!splash.splash_ok.value_or(false)) run_event_loop(loop);
   QObject::disconnect(toggled);
   QObject::disconnect(confirmed);
 }

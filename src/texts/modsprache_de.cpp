@@ -106,6 +106,15 @@ void main_texte_de() {
       "<ok>"));
   m.msg_systemfile_1 = bytes(QStringLiteral("Wollen Sie wirklich das Systemfile "));
   m.msg_systemfile_2 = bytes(QStringLiteral(" überschreiben?"));
+  m.msg_nicht_geschrieben_1 = bytes(QStringLiteral("Das File "));
+  m.msg_nicht_geschrieben_2 = bytes(QStringLiteral(" wurde nicht geschrieben: "));
+  m.msg_kein_gewoehnliches_file = bytes(
+      QStringLiteral("der Name gehört zu einer Verknüpfung oder zu keinem gewöhnlichen File"));
+  m.msg_nicht_anlegbar =
+      bytes(QStringLiteral("der Ordner nimmt kein neues File an (schreibgeschützt?)"));
+  m.msg_schreibfehler = bytes(QStringLiteral("Schreibfehler (Datenträger voll?)"));
+  m.msg_ungueltiger_name =
+      bytes(QStringLiteral("kein gültiger Filename (mindestens vier Zeichen, ohne Ordner)"));
   m.msg_sms_fehler = bytes(QStringLiteral(
       "Es konnte keine SMS versendet werden, bitte schalten Sie die SIM-Karte ftei (evt. "
       "Kartenguthaben) und prüfen Sie das Versenden einer SMS mit dieser SIM-Karte in einem "

@@ -485,6 +485,12 @@ void main_texte_uk() {
       "powersafe-options < 5 minutes, aso.";
   m.msg_systemfile_1 = "Do you want really overwrite the Systemfile ";
   m.msg_systemfile_2 = " ?";
+  m.msg_nicht_geschrieben_1 = "The file ";
+  m.msg_nicht_geschrieben_2 = " was not written: ";
+  m.msg_kein_gewoehnliches_file = "the name belongs to a link or to no regular file";
+  m.msg_nicht_anlegbar = "the folder takes no new file (write-protected?)";
+  m.msg_schreibfehler = "write error (disk full?)";
+  m.msg_ungueltiger_name = "no valid file name (at least four characters, no folder)";
   m.msg_sms_fehler =
       "send SMS error, please check the the SIM-card (cell phone-card) in a mobile phone";
   m.msg_codeupdate_noetig = "something is wrong, please make a code update";

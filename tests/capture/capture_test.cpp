@@ -6,12 +6,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <string>
@@ -239,6 +241,38 @@ TEST_F(Capture, AFailedCaptureIsReportedNotCountedAsSaved) {
   EXPECT_FALSE(kv::SaveJPG(QImage(), QString::fromStdString(path("empty.jpg")), 80, &error));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("empty.jpg"))));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Names in the program's folder that are links to files elsewhere: those files keep their
+// bytes, the links stay, and the capture reports them as not saved.
+TEST_F(Capture, NamesThatAreLinksAreNotWrittenThrough) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  kv::modBuffer().seriennummer = "15042";
+  const std::vector<std::string> linked = {"15042-14-12-24-22-05-31-1.jpg",
+                                           "1504214-12-24-22-05-31.kvr"};
+  for (const std::string& name : linked) {
+    QFile target(outside.filePath(QString::fromStdString(name)));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(QByteArray::fromStdString("outside " + name));
+    target.close();
+    ASSERT_TRUE(QFile::link(target.fileName(), QString::fromStdString(path(name))));
+  }
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  const kv::CaptureReport report = kv::sbStatusBar_DblClick();
+
+  EXPECT_EQ(report.saved, (std::vector<std::string>{"15042-14-12-24-22-05-31-0.jpg",
+                                                    "15042-14-12-24-22-05-31-2.jpg",
+                                                    "15042-14-12-24-22-05-31-3.jpg"}));
+  EXPECT_EQ(report.not_saved, linked);
+  EXPECT_TRUE(report.table.empty());
+  EXPECT_TRUE(report.message.endsWith(QStringLiteral(
+      "\rnot saved: 15042-14-12-24-22-05-31-1.jpg\rnot saved: 1504214-12-24-22-05-31.kvr")));
+  for (const std::string& name : linked) {
+    EXPECT_EQ(read(outside.filePath(QString::fromStdString(name)).toStdString()),
+              QByteArray::fromStdString("outside " + name));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(path(name))).isSymLink()) << name;
+  }
 }
 
 }  // namespace

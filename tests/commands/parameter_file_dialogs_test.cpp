@@ -3,10 +3,17 @@
 #include "commands/parameter_file_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "commands_fixture.h"
 #include "dialogs/scripted_answers.h"
@@ -17,6 +24,9 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "platform/msg_strings.h"
+#include "platform/settings.h"
+#include "platform/window_port.h"
+#include "texts/texts.h"
 #include "transfer/editor_controls.h"
 #include "transfer/transfer.h"
 
@@ -136,6 +146,124 @@ TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
   }
   EXPECT_TRUE(QDir(QString::fromStdString(path(""))).entryList({"*.kvb"}).size() == 1);
   EXPECT_EQ(caption("LB_EEPInfo"), label);
+}
+
+// A save that fails says so in the message window, with the file's name and the reason, in
+// the chosen language: with the sounds off nothing else would show it. A name that is a link
+// to a file outside the working folder is refused, and that file keeps its bytes.
+TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
+  show_image("v1-02j-27", 2048);
+  kv::settings_values().speaker = 0;
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = outside.filePath(QStringLiteral("elsewhere.kvb"));
+  const QByteArray content("a file outside the working folder");
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("Anlage1.kvb"))));
+  const std::string label = caption("LB_EEPInfo");
+  struct Case {
+    const char* typed;
+    bool english;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Anlage1", false,
+       "Das File Anlage1.kvb wurde nicht geschrieben: der Name geh\xF6rt zu einer Verkn\xFCpfung "
+       "oder zu keinem gew\xF6hnlichen File"},
+      {"Anlage1.kvb", true,
+       "The file Anlage1.kvb was not written: the name belongs to a link or to no regular file"},
+      {"abc", false,
+       "Das File abc wurde nicht geschrieben: kein g\xFCltiger Filename (mindestens vier Zeichen, "
+       "ohne Ordner)"},
+      {"x/y.kvb", true,
+       "The file x/y.kvb was not written: no valid file name (at least four characters, no "
+       "folder)"},
+  };
+  for (const Case& c : cases) {
+    if (c.english)
+      kv::main_texte_uk();
+    else
+      kv::main_texte_de();
+    kv::scripted_answers().shown_messages.clear();
+    kv::set_next_file_answer(c.typed);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::CBut_EEPtoFi_Click();
+    const auto& shown = kv::scripted_answers().shown_messages;
+    ASSERT_EQ(shown.size(), 1u) << c.typed;
+    EXPECT_EQ(kv::to_cp1252(shown[0]), c.message) << c.typed;
+  }
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), content);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path("Anlage1.kvb"))).isSymLink());
+  EXPECT_EQ(caption("LB_EEPInfo"), label);
+
+  // A working folder that takes no new file (only when the test does not run with root's
+  // rights, which pass every permission).
+  if (geteuid() == 0) return;
+  const QString folder = QString::fromStdString(path(""));
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  kv::main_texte_de();
+  kv::scripted_answers().shown_messages.clear();
+  kv::set_next_file_answer("Anlage2");
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::CBut_EEPtoFi_Click();
+  QFile::setPermissions(folder,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const auto& shown = kv::scripted_answers().shown_messages;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(kv::to_cp1252(shown[0]),
+            "Das File Anlage2.kvb wurde nicht geschrieben: der Ordner nimmt kein neues File an "
+            "(schreibgesch\xFCtzt?)");
+  EXPECT_FALSE(file_exists("Anlage2.kvb"));
+}
+
+// Neither parameter-file dialog has a default button. In the write dialog Enter in the name
+// box writes nothing and Escape does nothing; Enter on the focused write button writes. In
+// the load dialog, which opens with the focus on the unload button, Enter there discards the
+// loaded parameters.
+TEST_F(ParameterFiles, DialogKeys) {
+  show_image("v1-02j-27", 2048);
+  kv::FrmEEPtoFi& write = kv::frmEEPtoFi();
+  bool written_by_the_box = true;
+  bool open_after_escape = false;
+  std::vector<std::string> defaults;
+  QTimer::singleShot(0, [&] {
+    for (const QPushButton* button : write.findChildren<QPushButton*>())
+      if (button->isDefault()) defaults.push_back(button->objectName().toStdString());
+    write.Txtfilename->setText(QStringLiteral("Anlage7"));
+    write.Txtfilename->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(write.Txtfilename, Qt::Key_Return);
+    QTest::keyClick(write.Txtfilename, Qt::Key_Escape);
+    written_by_the_box = file_exists("Anlage7.kvb");
+    open_after_escape = write.isVisible();
+    write.CBut_schreibFi->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(write.CBut_schreibFi, Qt::Key_Return);
+  });
+  kv::CBut_EEPtoFi_Click();
+  EXPECT_FALSE(written_by_the_box);
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_TRUE(defaults.empty());
+  expect_parameter_file(read_kvb("Anlage7.kvb"), "v1-02j-27", 2048);
+
+  kv::window().set_lamp(kv::Lamp::Parameters, true);
+  bool unload_focused = false;
+  QTimer::singleShot(0, [&] {
+    kv::FrmEEPfromFi& load = kv::frmEEPfromFi();
+    unload_focused = load.focusWidget() == load.CBut_unload;
+    QTest::keyClick(load.CBut_unload, Qt::Key_Return);
+    QTest::keyClick(load.CBut_unload, Qt::Key_Escape);
+    open_after_escape = load.isVisible();
+    load.close();
+  });
+  kv::CBut_EEPfromFi_Click();
+  EXPECT_TRUE(unload_focused);
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
 }
 
 // A system file's name asks first: "Nein" keeps the file and the dialog open, "Ja" writes.

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "dialogs/frm_info.h"
 #include "dialogs/frm_splash.h"
 #include "dialogs/frm_timeout.h"
 #include "dialogs/frm_values.h"
@@ -186,6 +187,88 @@ TEST_F(StartupDialogs, CountDownButtonStartsTheTimeAgainClosingDoesNot) {
   window.show_over(nullptr);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Bitte beachten!"));
   window.Command1->click();
+  EXPECT_EQ(idle.idle_left, 600);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+}
+
+// No button of the start dialog is a default button: Enter in the minutes or on a check box
+// does nothing, Enter on a focused button clicks it, Escape does nothing. The focus moves in
+// the design's tab order: OK 5, CBsound 9, CB_Info 11, CBenglish 12, Text2 16,
+// CB_slow_programming 18.
+TEST_F(StartupDialogs, StartDialogKeysAndTabOrder) {
+  kv::SaveSetting("Startup", "seriennum", "15123");  // OK goes on without the hints
+  kv::FrmSplash& splash = kv::frmSplash();
+  splash.show_now();
+  const bool sound = splash.CBsound->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{splash.Text2, splash.CBsound}) {
+    w->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(w, Qt::Key_Escape);
+  }
+  EXPECT_FALSE(kv::frmInfo_loaded() || kv::frmeInfo_loaded());
+  EXPECT_FALSE(splash.splash_ok.value_or(false));
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_EQ(splash.CBsound->isChecked(), sound);
+  for (const QPushButton* button : splash.findChildren<QPushButton*>())
+    EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+
+  splash.CB_Info->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(splash.CB_Info, Qt::Key_Return);
+  ASSERT_TRUE(kv::frmeInfo_loaded());  // English: no "lang" stored
+  EXPECT_FALSE(splash.splash_ok.value_or(false));
+  // The hints take every key themselves: Escape closes them, as any key does.
+  QTest::keyClick(&kv::frmeInfo(), Qt::Key_Escape);
+  EXPECT_TRUE(splash.hints_closed.value_or(false));
+
+  std::vector<std::string> order;
+  QWidget* w = splash.CB_ok;
+  do {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(&splash) && w->isEnabled())
+      order.push_back(w->objectName().toStdString());
+    w = w->nextInFocusChain();
+  } while (w != splash.CB_ok);
+  EXPECT_EQ(order, (std::vector<std::string>{"CB_ok", "CBsound", "CB_Info", "CBenglish", "Text2",
+                                             "CB_slow_programming"}));
+
+  splash.CB_ok->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(splash.CB_ok, Qt::Key_Return);
+  EXPECT_TRUE(splash.splash_ok.value_or(false));
+}
+
+// The value windows: Escape does nothing, Enter on the focused abort button declines, and no
+// button is a default button (Enter in the text box is OK, above).
+TEST_F(StartupDialogs, ValueWindowKeys) {
+  kv::FrmSpi& spi = kv::frmspi();
+  bool open_after_escape = false;
+  std::vector<std::string> defaults;
+  QTimer::singleShot(0, [&] {
+    for (const QPushButton* button : spi.findChildren<QPushButton*>())
+      if (button->isDefault()) defaults.push_back(button->objectName().toStdString());
+    QTest::keyClick(spi.Text1, Qt::Key_Escape);
+    open_after_escape = spi.isVisible();
+    spi.Cbut_abort->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(spi.Cbut_abort, Qt::Key_Return);
+  });
+  EXPECT_FALSE(spi.show_modal(nullptr));
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_TRUE(defaults.empty());
+}
+
+// The count-down window: Escape does nothing; Enter on its focused button starts the time
+// again.
+TEST_F(StartupDialogs, CountDownWindowKeys) {
+  auto& idle = kv::inactivity();
+  idle.idle_limit = 600;
+  idle.idle_left = 42;
+  kv::FrmTimeout& window = kv::frmTimeout();
+  window.show_over(nullptr);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(idle.idle_left, 42);
+  window.Command1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window.Command1, Qt::Key_Return);
   EXPECT_EQ(idle.idle_left, 600);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(kv::frmTimeout_loaded());

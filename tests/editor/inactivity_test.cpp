@@ -12,11 +12,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs/frm_timeout.h"
 #include "editor/inactivity_close.h"
 #include "editor_fixture.h"
 #include "link/modisp.h"
+#include "platform/end_program.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -46,6 +49,16 @@ class Inactivity : public kvtest::EditorWindowTest {
   }
   static void move_over(QWidget* widget) { move_over(widget, widget->rect().center()); }
 };
+
+// The end that the window's own timer brings: it is held in the timer's handler and thrown
+// where the program's wait returns, never through the window system's event dispatch.
+TEST_F(Inactivity, TheTimersEndReachesTheCallerOfTheWait) {
+  start(1);
+  kv::frmMain().Timer1()->start();
+  EXPECT_THROW(kv::WaitMs(5000), ProgramEnded);
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_FALSE(kv::program_end_pending());
+}
 
 TEST_F(Inactivity, LimitZeroNeverCounts) {
   start(0);

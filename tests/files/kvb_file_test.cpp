@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <csignal>
 
 #include "files_fixture.h"
@@ -155,10 +157,12 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   small.rlim_cur = 50;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   int32_t n = 199;
-  const bool written = kv::writeFi("keep.kvb", counting(200, 1), n);
+  kv::WriteFailure failure = kv::WriteFailure::None;
+  const bool written = kv::writeFi("keep.kvb", counting(200, 1), n, &failure);
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(written);
+  EXPECT_EQ(failure, kv::WriteFailure::CannotWrite);
   EXPECT_EQ(n, 199);
   EXPECT_EQ(read_file("keep.kvb"), before);
 
@@ -169,7 +173,8 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
     QFile::setPermissions(QString::fromStdString(path("locked")),
                           QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     n = 199;
-    EXPECT_FALSE(kv::writeFi("locked/keep.kvb", counting(200, 1), n));
+    EXPECT_FALSE(kv::writeFi("locked/keep.kvb", counting(200, 1), n, &failure));
+    EXPECT_EQ(failure, kv::WriteFailure::CannotCreate);
     QFile::setPermissions(QString::fromStdString(path("locked")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(read_file("locked/keep.kvb"), before);
@@ -178,8 +183,41 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   // A name that is a folder.
   ASSERT_TRUE(QDir(dir_->path()).mkdir("folder.kvb"));
   n = 9;
-  EXPECT_FALSE(kv::writeFi("folder.kvb", counting(10), n));
+  EXPECT_FALSE(kv::writeFi("folder.kvb", counting(10), n, &failure));
+  EXPECT_EQ(failure, kv::WriteFailure::NotAFile);
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("folder.kvb"))).isDir());
+}
+
+TEST_F(KvbFileTest, ANameThatIsALinkIsNeverWrittenThrough) {
+  // A file outside the working folder, and links to it, to a missing file and to a folder.
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = outside.filePath(QStringLiteral("target"));
+  const QByteArray content("the bytes of a file outside the working folder");
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  const QString missing = outside.filePath(QStringLiteral("missing"));
+  for (const auto& [name, link_target] :
+       {std::pair{"15123.kvb", target}, std::pair{"gone.kvb", missing},
+        std::pair{"away.kvb", outside.path()}}) {
+    const QString link = QString::fromStdString(path(name));
+    ASSERT_TRUE(QFile::link(link_target, link)) << name;
+    int32_t n = 9;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    EXPECT_FALSE(kv::writeFi(name, counting(10), n, &failure)) << name;
+    EXPECT_EQ(failure, kv::WriteFailure::NotAFile) << name;
+    EXPECT_EQ(n, 9) << name;
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(link_target).absoluteFilePath()) << name;
+  }
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), content);
+  EXPECT_FALSE(QFile::exists(missing));
+  EXPECT_EQ(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList{QStringLiteral("target")});
 }
 
 TEST_F(KvbFileTest, ReadingWholeFilesFailsForMissingFilesAndFolders) {

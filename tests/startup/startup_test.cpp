@@ -5,12 +5,15 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +31,7 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/end_program.h"
 #include "platform/msg_strings.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
@@ -244,6 +248,32 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(std::string(rebuilt->bytes.begin() + b + 2, rebuilt->bytes.begin() + b + 11),
             "v1-02i-25");
+}
+
+// A backup name that is a link to a file outside the working folder: the backup is refused
+// with the backup's write failure, and the file the link points to keeps its bytes.
+TEST_F(Startup, ABackupNameThatIsALinkIsNotWrittenThroughTheLink) {
+  Module m;
+  write_code_file(m);
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = outside.filePath(QStringLiteral("device"));
+  const QByteArray content("not a backup, and not to be replaced");
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("15123.kvb"))));
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(), "Backup Copy 15123.kvb: write error");
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), content);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path("15123.kvb"))).isSymLink());
 }
 
 // The live values by the firmware's generation: build 08 has neither SIM status nor
@@ -533,6 +563,23 @@ TEST_F(Startup, OkWaitsForTheHintsWhileNoPlausibleSerialIsStored) {
   EXPECT_TRUE(ok_waited);
 }
 
+// Closing the start dialog while OK waits for the hints to be closed ends the program too:
+// OK's wait stops, and the start goes no further.
+TEST_F(Startup, ClosingTheStartDialogWhileOkWaitsForTheHintsEndsTheProgram) {
+  kv::SaveSetting("Startup", "seriennum", "1");
+  bool ok_returned = false;
+  QTimer::singleShot(0, [&] {
+    kv::frmSplash().CB_ok->click();
+    ok_returned = true;
+  });
+  QTimer::singleShot(50, [] { kv::frmSplash().close(); });
+  EXPECT_FALSE(run_main());
+  EXPECT_TRUE(ok_returned);
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_FALSE(kv::frmMain().isVisible());
+  if (kv::frmeInfo_loaded()) kv::frmeInfo().close();
+}
+
 TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
   Module m;
   write_code_file(m);
@@ -540,8 +587,9 @@ TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
   press_ok_when_shown();
   ASSERT_TRUE(run_main());
   ASSERT_TRUE(kv::mscomm().is_open());
-  int16_t cancel = 1;
-  EXPECT_THROW(kv::Form_Unload(cancel), ProgramEnded);
+  // The window's close box: the end is held in the close event's handler and thrown here.
+  kv::frmMain().close();
+  EXPECT_THROW(kv::throw_pending_end(), ProgramEnded);
   EXPECT_EQ(ends_, std::vector<int>{0});
   EXPECT_FALSE(kv::mscomm().is_open());
   ASSERT_TRUE(box->stop());

@@ -13,7 +13,29 @@
 
 namespace kvtest {
 
+namespace {
+
+// Whether Qt reported an exception that passed through its event dispatch.
+bool& exception_through_qt() {
+  static bool seen = false;
+  return seen;
+}
+
+QtMessageHandler& previous_handler() {
+  static QtMessageHandler handler = nullptr;
+  return handler;
+}
+
+void watch_messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QStringLiteral("Qt has caught an exception thrown from an event handler")))
+    exception_through_qt() = true;
+  if (previous_handler() != nullptr) previous_handler()(type, context, text);
+}
+
+}  // namespace
+
 void GlobalEnvironment::SetUp() {
+  previous_handler() = qInstallMessageHandler(watch_messages);
   // Never touch the user's own settings store from a test.
   static QTemporaryDir settings_dir;
   kv::set_settings_file(settings_dir.filePath(QStringLiteral("settings.ini")).toStdString());
@@ -38,6 +60,7 @@ kv::MessageBoxAnswer RecordingWindow::message_box(const std::string& text, const
 }
 
 void KvTest::SetUp() {
+  exception_through_qt() = false;
   kv::reset_shared_state();
   kv::settings_values().speaker = 1;
   dir_ = std::make_unique<QTemporaryDir>();
@@ -48,11 +71,14 @@ void KvTest::SetUp() {
   kv::set_sound_player([this](const std::string& file) { sounds_.push_back(file); });
   kv::set_program_ender([this](int code) {
     ends_.push_back(code);
-    throw ProgramEnded{code};
+    throw ProgramEnded{{code}};
   });
 }
 
 void KvTest::TearDown() {
+  // An end, or any other exception, must never be thrown through Qt's event dispatch.
+  EXPECT_FALSE(exception_through_qt()) << "an exception passed through Qt's event dispatch";
+  EXPECT_FALSE(kv::program_end_pending()) << "an end from a window event was never thrown";
   // A test that built a window leaves none behind for the next, nor a replaced seam.
   kv::unload_all_forms();
   kv::reset_shared_state();

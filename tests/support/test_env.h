@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_program.h"
 #include "platform/window_port.h"
 
 namespace kvtest {
 
-// Thrown by the recorder that replaces the program's end.
-struct ProgramEnded {
-  int exit_code;
-};
+// Thrown by the recorder that replaces the program's end. An end inside a window event's
+// handler is held there and thrown again once the program's event loop has returned
+// (kv::in_window_event), so it never passes through the window system's event dispatch.
+struct ProgramEnded : kv::ProgramEndUnwinding {};
 
 class GlobalEnvironment : public ::testing::Environment {
  public:
