@@ -266,9 +266,6 @@ bool frmEEPfromFi_loaded() {
 bool frmEEPtoFi_loaded() {
   return write_instance().loaded();
 }
-void unload_frmEEPtoFi() {
-  write_instance().unload();
-}
 
 // ---- main window buttons ----------------------------------------------------------------------
 

@@ -89,9 +89,6 @@ FrmInfo& frmInfo() {
 FrmeInfo& frmeInfo() {
   return english().get();
 }
-bool frmInfo_loaded() {
-  return german().loaded();
-}
 bool frmeInfo_loaded() {
   return english().loaded();
 }

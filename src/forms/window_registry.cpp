@@ -20,12 +20,6 @@ bool window_registered(const std::string& name) {
   return windows().count(name) != 0;
 }
 
-std::vector<std::string> registered_windows() {
-  std::vector<std::string> names;
-  for (const auto& entry : windows()) names.push_back(entry.first);
-  return names;
-}
-
 NamedWindow window_by_name(const std::string& name) {
   const auto it = windows().find(name);
   if (it == windows().end() || !it->second) return {};

@@ -6,7 +6,6 @@
 #include <QString>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "forms/control_table.h"
 
@@ -32,7 +31,6 @@ void register_window(const std::string& name, W& (*instance)()) {
 }
 
 bool window_registered(const std::string& name);
-std::vector<std::string> registered_windows();
 
 // The window (created when it is not loaded); an empty NamedWindow when no module has
 // registered one of that name.
