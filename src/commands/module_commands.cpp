@@ -290,11 +290,7 @@ int32_t parameter_write() {
   w.set_caption("CBut_EEPtoKV", main.saved_caption);
   w.set_busy_pointer(false);
   if (written == 1) {
-    if (const EepAddress spi = pee().pee_spi) {
-      const int32_t high = EEPreadByte(*spi + 1);
-      const int32_t low = EEPreadByte(*spi);
-      v.ispi = std::to_string(256 * high + low);
-    }
+    if (const EepAddress spi = pee().pee_spi) v.ispi = std::to_string(read_live_word(*spi));
   }
   return written;
 }

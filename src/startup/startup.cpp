@@ -27,19 +27,12 @@
 namespace kv {
 namespace {
 
-int32_t live_word(int32_t address) {
-  // The high byte first, then the low byte, each one exchange over the link.
-  const int32_t high = EEPreadByte(address + 1);
-  const int32_t low = EEPreadByte(address);
-  return 256 * high + low;
-}
-
 // The SIM PIN stored in the module: its first PIN word as at least four digits; the
 // default PIN when the word is no PIN (10000 or more, as an erased cell's 0xFFFF).
 void read_sim_pin() {
   const EepAddress spi = pee().pee_spi;
   if (!spi) return;
-  const int32_t word = live_word(*spi);
+  const int32_t word = read_live_word(*spi);
   char text[16];
   std::snprintf(text, sizeof text, "%04d", static_cast<int>(word));
   module_values().ispi = word < 0 || word >= 10000 ? default_pin() : std::string(text);
@@ -50,11 +43,11 @@ void read_prepaid_values() {
   const Pee& map = pee();
   ModuleValues& v = module_values();
   if (map.pee_guthaben) {
-    v.iguthaben = std::to_string(live_word(*map.pee_guthaben));
+    v.iguthaben = std::to_string(read_live_word(*map.pee_guthaben));
     if (map.pee_cent_pro_sms) v.icent_pro_sms = std::to_string(EEPreadByte(*map.pee_cent_pro_sms));
     if (map.pee_guthabenwarnung)
-      v.iguthabenwarnung = std::to_string(live_word(*map.pee_guthabenwarnung));
-    if (map.pee_datenlogger) v.idatenlogger = std::to_string(live_word(*map.pee_datenlogger));
+      v.iguthabenwarnung = std::to_string(read_live_word(*map.pee_guthabenwarnung));
+    if (map.pee_datenlogger) v.idatenlogger = std::to_string(read_live_word(*map.pee_datenlogger));
   }
 }
 
