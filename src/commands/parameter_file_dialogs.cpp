@@ -58,10 +58,6 @@ void show_file_in_label(const std::string& name) {
                                          ", " + modBuffer().versioneep);
 }
 
-void set_buttons(std::initializer_list<const char*> names, bool enabled) {
-  for (const char* name : names) window().set_enabled(name, enabled);
-}
-
 }  // namespace
 
 // ---- names ------------------------------------------------------------------------------
@@ -141,7 +137,7 @@ void FrmEEPfromFi::CBut_unload_Click() {
   WindowPort& w = kv::window();
   Label1->setText(QStringLiteral("nichts geladen"));
   w.set_lamp(Lamp::Parameters, false);
-  set_buttons({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
+  set_enabled_all({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
   w.set_caption("LB_EEPInfo", "");
   edit_not_allowed();
 }
@@ -172,7 +168,7 @@ void FrmEEPfromFi::Filekvb_DblClick() {
                           : chosen + QStringLiteral(" fehlerhaft"));
   play_wav("error.wav");
   w.set_lamp(Lamp::Parameters, false);
-  set_buttons({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
+  set_enabled_all({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
   w.set_caption("LB_EEPInfo", "");
   edit_not_allowed();
 }

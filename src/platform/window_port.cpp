@@ -66,6 +66,10 @@ void attach_window(WindowPort* port) {
   attached() = port;
 }
 
+void set_enabled_all(std::initializer_list<const char*> controls, bool enabled) {
+  for (const char* control : controls) window().set_enabled(control, enabled);
+}
+
 void unload_main_window(int exit_code) {
   window().unload();
   end_program(exit_code);

@@ -3,6 +3,7 @@
 // any widget: the three lamp pairs, captions and enabling of labels and buttons by their
 // system names, the window caption, the message window and the standard message box.
 // The main window implements it; tests use a recording fake.
+#include <initializer_list>
 #include <string>
 
 namespace kv {
@@ -57,6 +58,9 @@ class WindowPort {
 // answers (every message counts as OK).
 WindowPort& window();
 void attach_window(WindowPort* port);
+
+// Enables or disables several controls of the attached window at once.
+void set_enabled_all(std::initializer_list<const char*> controls, bool enabled);
 
 // Runs the main window's unload procedure and ends the program with the exit status (see
 // end_program.h); never returns.
