@@ -18,7 +18,6 @@
 #include "platform/sound.h"
 #include "platform/vb.h"
 #include "platform/window_port.h"
-#include "texts/texts.h"
 #include "transfer/transfer.h"
 
 namespace kv {
@@ -196,13 +195,6 @@ FrmEEPtoFi::FrmEEPtoFi()
   connect(Filekvb, &FileListBox::Click, this, [this] { Filekvb_Click(); });
   connect(Filekvb, &FileListBox::DblClick, this, [this] { Filekvb_DblClick(); });
   connect(CBut_schreibFi, &QPushButton::clicked, this, [this] { CBut_schreibFi_Click(); });
-  // The texts of the chosen language, once they have been applied.
-  const WriteDialogTexts& texts = frmEEPtoFi_texts();
-  if (!texts.caption.empty()) {
-    setWindowTitle(QString::fromStdString(texts.caption));
-    CBut_schreibFi->setText(QString::fromStdString(texts.button));
-    Label1->setText(QString::fromStdString(texts.label));
-  }
 }
 
 void FrmEEPtoFi::take_answer(const FileAnswer& answer) {

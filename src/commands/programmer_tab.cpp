@@ -1,7 +1,5 @@
 #include "commands/programmer_tab.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "commands/code_file_dialog.h"
@@ -9,7 +7,6 @@
 #include "commands/parameter_file_dialogs.h"
 #include "editor/main_window.h"
 #include "forms/window_registry.h"
-#include "texts/texts.h"
 
 namespace kv {
 
@@ -33,14 +30,6 @@ void connect_programmer_tab() {
   for (const auto& command : commands)
     if (auto* button = main.control<QPushButton>(command.button))
       QObject::connect(button, &QPushButton::clicked, &main, command.handler);
-
-  // Setting the dialog's texts creates it, as for every window.
-  set_frmEEPtoFi_texts_target([](const WriteDialogTexts& texts) {
-    FrmEEPtoFi& dialog = frmEEPtoFi();
-    dialog.setWindowTitle(QString::fromStdString(texts.caption));
-    dialog.CBut_schreibFi->setText(QString::fromStdString(texts.button));
-    dialog.Label1->setText(QString::fromStdString(texts.label));
-  });
 }
 
 }  // namespace kv

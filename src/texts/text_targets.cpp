@@ -17,22 +17,6 @@
 
 namespace kv {
 
-namespace {
-std::function<void(const WriteDialogTexts&)>& write_target() {
-  static std::function<void(const WriteDialogTexts&)> target;
-  return target;
-}
-}  // namespace
-
-WriteDialogTexts& frmEEPtoFi_texts() {
-  static WriteDialogTexts texts;
-  return texts;
-}
-
-void set_frmEEPtoFi_texts_target(std::function<void(const WriteDialogTexts&)> target) {
-  write_target() = std::move(target);
-}
-
 namespace texts {
 
 namespace {
@@ -176,9 +160,9 @@ void value_prompts(const QString& serial_prompt, const QString& spi_prompt) {
 }
 
 void write_dialog(const QString& caption_text, const QString& button, const QString& label) {
-  WriteDialogTexts& t = frmEEPtoFi_texts();
-  t = {caption_text.toStdString(), button.toStdString(), label.toStdString()};
-  if (write_target()) write_target()(t);
+  form_caption("frmEEPtoFi", "", -1, caption_text);
+  form_caption("frmEEPtoFi", "CBut_schreibFi", -1, button);
+  form_caption("frmEEPtoFi", "Label1", -1, label);
 }
 
 std::string bytes(const QString& text) {

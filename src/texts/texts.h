@@ -8,9 +8,6 @@
 // OK (splash_texte_de while the box "English" is clear, splash_texte_uk otherwise), then
 // once after the start dialog (main_texte_uk when `lang` is 1, else main_texte_de); the
 // parameter read applies the main texts again at its end. Nothing else applies texts.
-#include <functional>
-#include <string>
-
 namespace kv {
 
 void splash_texte_de();
@@ -20,13 +17,5 @@ void main_texte_uk();
 
 // The main texts of the chosen language: main_texte_uk when `lang` is 1, else main_texte_de.
 void apply_main_texts();
-
-// The parameter-file write dialog lives with the file commands, above the text tables; it
-// installs here how its three texts reach it. Until it does, they are only kept.
-struct WriteDialogTexts {
-  std::string caption, button, label;  // UTF-8
-};
-WriteDialogTexts& frmEEPtoFi_texts();
-void set_frmEEPtoFi_texts_target(std::function<void(const WriteDialogTexts&)> target);
 
 }  // namespace kv

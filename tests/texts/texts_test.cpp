@@ -3,12 +3,15 @@
 #include "texts/texts.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 
+#include "commands/programmer_tab.h"
 #include "dialogs/frm_values.h"
 #include "editor/main_window.h"
 #include "forms/form_instance.h"
+#include "forms/window_registry.h"
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
@@ -114,6 +117,7 @@ TEST_F(Texts, BuildDependentTextsFollowTheModulesBuild) {
 
 TEST_F(Texts, PhoneRowsAndPromptsWithTheDefaultPin) {
   kv::SaveSetting("Startup", "defaultpin", "0815");
+  kv::register_command_windows();  // the write dialog, found by its name
   kv::main_texte_de();
   for (int i = 0; i <= 5; ++i) {
     EXPECT_EQ(tip("Txtr", i), "4-20 Ziffern, inkl. anführendem + für Ländervorwahl +49");
@@ -124,7 +128,12 @@ TEST_F(Texts, PhoneRowsAndPromptsWithTheDefaultPin) {
   EXPECT_EQ(kv::frmspi().Label1->text().toStdString(),
             "Bitte bestätigen Sie die PIN auf der SIM-Karte (spi), z.B. \"0815\":");
   EXPECT_TRUE(kv::frmspi().isHidden());
-  EXPECT_EQ(kv::frmEEPtoFi_texts().caption, "schreibe Einstellungen nach File");
+  const kv::NamedWindow write = kv::window_by_name("frmEEPtoFi");
+  ASSERT_NE(write.window, nullptr);
+  EXPECT_EQ(write.window->windowTitle().toStdString(), "schreibe Einstellungen nach File");
+  EXPECT_EQ(write.controls->control<QPushButton>("CBut_schreibFi")->text().toStdString(),
+            "schreibe File");
+  EXPECT_EQ(write.controls->control<QLabel>("Label1")->text().toStdString(), "Filename: ");
 
   kv::main_texte_uk();
   EXPECT_EQ(caption("Label4", 2), "mobile number r");
