@@ -20,6 +20,10 @@ bool window_registered(const std::string& name) {
   return windows().count(name) != 0;
 }
 
+void reset_window_registry() {
+  windows().clear();
+}
+
 NamedWindow window_by_name(const std::string& name) {
   const auto it = windows().find(name);
   if (it == windows().end() || !it->second) return {};

@@ -44,13 +44,9 @@ bool set_caption_of(QObject* object, const QString& text) {
 }
 
 // The windows of the layers below the texts are known here; those above register
-// themselves.
+// themselves. The registry forgets them all when the shared state is reset.
 NamedWindow named_window(const char* name) {
-  static const bool lower_windows_known = [] {
-    register_window("frmDirektSMS", &frmDirektSMS);
-    return true;
-  }();
-  (void)lower_windows_known;
+  if (!window_registered("frmDirektSMS")) register_window("frmDirektSMS", &frmDirektSMS);
   return window_by_name(name);
 }
 

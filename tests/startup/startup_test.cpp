@@ -13,14 +13,18 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "commands/parameter_file_dialogs.h"
+#include "commands/programmer_tab.h"
 #include "dialogs/frm_info.h"
 #include "dialogs/frm_splash.h"
 #include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
+#include "editor/frm_direkt_sms.h"
 #include "editor/main_window.h"
 #include "files/kvb_file.h"
 #include "fixture.h"
 #include "forms/form_instance.h"
+#include "forms/window_registry.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -490,6 +494,32 @@ TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
     if (commands[i].rfind("read", 0) == 0) last_read = i;
   }
   EXPECT_GT(last_leave, last_read);
+}
+
+// Two starts in one process, the shared state reset in between as between two tests: the
+// second start finds none of the windows the first one registered by name, and the texts
+// still reach the windows of the layers below them.
+TEST_F(Startup, ASecondStartBeginsFromTheResetState) {
+  kv::SaveSetting("Startup", "lang", "1");
+  kv::connect_programmer_tab();  // as the program's main does before its start
+  press_ok_when_shown();
+  ASSERT_FALSE(run_main());  // no box: the start reports every port and ends
+  EXPECT_TRUE(kv::window_registered("frmEEPtoFi"));
+  ASSERT_TRUE(kv::frmEEPtoFi_loaded());
+  EXPECT_EQ(kv::frmEEPtoFi().windowTitle().toStdString(), "write Parameters to File");
+
+  TearDown();
+  SetUp();
+  for (const char* dialog : {"frmROMfromFi", "frmEEPfromFi", "frmEEPtoFi"})
+    EXPECT_FALSE(kv::window_registered(dialog)) << dialog;
+  kv::SaveSetting("Startup", "lang", "1");
+  press_ok_when_shown();
+  ASSERT_FALSE(run_main());
+  for (const char* dialog : {"frmROMfromFi", "frmEEPfromFi", "frmEEPtoFi"})
+    EXPECT_FALSE(kv::window_registered(dialog)) << dialog;
+  EXPECT_FALSE(kv::frmEEPtoFi_loaded());
+  ASSERT_TRUE(kv::window_registered("frmDirektSMS"));
+  EXPECT_EQ(kv::frmDirektSMS().windowTitle().toStdString(), "Function direct SMS");
 }
 
 }  // namespace
