@@ -159,26 +159,26 @@ void Form_Unload(int16_t& /*cancel*/, int exit_code) {
 }
 
 void Main() {
-  // 1. The start dialog; loading it reads the stored settings.
+  // The start dialog; loading it reads the stored settings.
   frmSplash().show_now();
 
-  // 2. The main window, loaded but not shown, its timer off.
+  // The main window, loaded but not shown, its timer off.
   FrmMain& main = frmMain();
   main.set_unload_procedure([](int16_t& cancel) { Form_Unload(cancel); });
   attach_window(&main_window_port());
   main.Timer1()->stop();
 
-  // 3. One instance only. The texts are not applied yet: this message is German always.
+  // One instance only. The texts are not applied yet: this message is German always.
   if (another_instance_running()) {
     window().show_message("Programm l\xE4uft bereits");
     int16_t cancel = 1;
     Form_Unload(cancel, 1);
   }
 
-  // 4. The start dialog until OK.
+  // The start dialog until OK.
   wait_for_start_dialog();
 
-  // 5.-7. The main window on its Programmer tab, in the chosen language.
+  // The main window on its Programmer tab, in the chosen language.
   main.SSTab1()->setCurrentIndex(3);
   main.show();
   apply_main_texts();
@@ -186,18 +186,20 @@ void Main() {
   frmSplash().close();
   unload_frmSplash();
 
-  // 8.
+  // No module known yet: empty information lines, the program's own version in the time
+  // field.
   WindowPort& w = window();
   w.set_caption("LB_EEPInfo", "");
   w.set_caption("LB_ROMInfo", "");
   w.set_caption("LB_KVInfo", "");
   w.set_caption("LblTime", KV_VERSION_TEXT);
 
-  // 9.-10.
+  // The values of any earlier module are forgotten before the search, and nothing can be
+  // edited until parameters are loaded.
   reset_for_search();
   edit_not_allowed();
 
-  // 11. The programmer box.
+  // The programmer box; without one the program reports every port and ends.
   if (init_isp() != 1) {
     play_wav("error.wav");
     module_values().noISP = true;
@@ -208,24 +210,24 @@ void Main() {
     Form_Unload(cancel, 1);
   }
 
-  // 12.-13. The address map of the module's firmware.
+  // The address map of the module's firmware.
   peev1_02_ini(modBuffer().versionrom);
   if (!pee().version_ok.value_or(false)) {
     play_wav("error.wav");
     w.set_busy_pointer(false);
   } else if (read_calibwerte() == 1) {
-    // 14. A failed check has told the user why; only the SIM PIN is read.
+    // A failed check has told the user why; only the SIM PIN is read.
     read_sim_pin();
     play_wav("error.wav");
     w.set_busy_pointer(false);
   } else {
-    // 15.-20.
+    // The check passed: the module's live values (SIM PIN, SIM status, prepaid values).
     play_wav("complete.wav");
     read_module_values();
     w.set_busy_pointer(false);
   }
 
-  // 22.
+  // The inactivity close counts from here.
   start_inactivity_time();
 }
 

@@ -4,10 +4,11 @@
 // module (`versionrom`), and fills `title` and the msg_ strings that the rest of the
 // program shows.
 //
-// Who applies them: the start procedure, in every pass of its wait for the start dialog's
-// OK (splash_texte_de while the box "English" is clear, splash_texte_uk otherwise), then
-// once after the start dialog (main_texte_uk when `lang` is 1, else main_texte_de); the
-// parameter read applies the main texts again at its end. Nothing else applies texts.
+// Who applies them: the start procedure, while it waits for the start dialog's OK, once
+// when the wait begins and again whenever the box "English" changes (splash_texte_de while
+// the box is clear, splash_texte_uk otherwise), then once after the start dialog
+// (apply_main_texts); the parameter read applies the main texts again at its end. Nothing
+// else applies texts.
 namespace kv {
 
 void splash_texte_de();
