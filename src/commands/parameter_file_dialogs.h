@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/file_dialog.h"
+#include "dialogs/file_dialog.h"
 
 class QLabel;
 class QLineEdit;
