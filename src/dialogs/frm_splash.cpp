@@ -110,10 +110,11 @@ FrmSplash::FrmSplash() {
     control<QLabel>(name)->setAlignment(Qt::AlignRight | Qt::AlignTop);
   CB_slow_programming->setText(QStringLiteral("slow programming Mode"));
   for (QPushButton* button : {CB_Info, CB_ok}) button->setAutoDefault(true);
-  // Tab order of the design: version, product, OK, frame, the hints button, the boxes.
-  setTabOrder(CB_ok, CB_Info);
-  setTabOrder(CB_Info, CBsound);
-  setTabOrder(CBsound, CBenglish);
+  // Tab order of the design's tab indices: OK, the sound box, the hints button, the English
+  // box, the watchdog minutes, the slow mode (the labels between take no focus).
+  setTabOrder(CB_ok, CBsound);
+  setTabOrder(CBsound, CB_Info);
+  setTabOrder(CB_Info, CBenglish);
   setTabOrder(CBenglish, Text2);
   setTabOrder(Text2, CB_slow_programming);
 

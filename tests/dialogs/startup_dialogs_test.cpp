@@ -191,5 +191,23 @@ TEST_F(StartupDialogs, CountDownButtonStartsTheTimeAgainClosingDoesNot) {
   EXPECT_FALSE(kv::frmTimeout_loaded());
 }
 
+// The Tab key goes through the start dialog's controls in the order of their tab indices
+// (OK 5, sound 9, hints 11, English 12, watchdog minutes 16, slow mode 18); the hidden phone
+// number is skipped.
+TEST_F(StartupDialogs, TheStartDialogsTabOrder) {
+  kv::FrmSplash& splash = kv::frmSplash();
+  splash.show();
+  std::vector<std::string> order;
+  QWidget* widget = splash.CB_ok;
+  for (int step = 0; step < 200; ++step) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+      order.push_back(widget->objectName().toStdString());
+    widget = widget->nextInFocusChain();
+    if (widget == splash.CB_ok) break;
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"CB_ok", "CBsound", "CB_Info", "CBenglish", "Text2",
+                                             "CB_slow_programming"}));
+}
+
 }  // namespace
 }  // namespace kvtest
