@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
+#include "dialogs/frm_msg.h"
 #include "dialogs/scripted_answers.h"
 #include "forms/form_instance.h"
 #include "platform/end_program.h"
@@ -62,6 +64,18 @@ kv::MessageBoxAnswer RecordingWindow::message_box(const std::string& text, const
   const kv::MessageBoxAnswer answer = answers.front();
   answers.pop_front();
   return answer;
+}
+
+QuestionAnswerer::QuestionAnswerer(bool left) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this, left] {
+    if (!kv::frmMsg_loaded()) return;
+    kv::FrmMsg& window = kv::frmMsg();
+    if (!window.isVisible() || window.CB_links->isHidden()) return;
+    captions.emplace_back(window.CB_links->text(), window.CB_rechts->text());
+    (left ? window.CB_links : window.CB_rechts)->click();
+  });
+  timer_.start();
 }
 
 void KvTest::SetUp() {

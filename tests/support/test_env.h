@@ -3,10 +3,13 @@
 // a recording stand-in for the main window, and a recorder for sounds and the end.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window_port.h"
@@ -55,6 +58,18 @@ class RecordingWindow final : public kv::SilentWindow {
                                    kv::MessageBoxButtons buttons) override;
   void set_busy_pointer(bool on) override { busy = on; }
   void unload() override { ++unloads; }
+};
+
+// Answers every question of the message window (frmMsg with its two answer buttons) as a
+// user does, with the left or the right button, after noting the captions of both. Scripted
+// answers must be off (only_scripted false, no steps), or they answer first.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(bool left);
+  std::vector<std::pair<QString, QString>> captions;  // left and right, per question
+
+ private:
+  QTimer timer_;
 };
 
 // Base fixture: every shared value reset, a temporary working and program folder,
