@@ -17,12 +17,13 @@ int main(int argc, char* argv[]) {
   font.setPointSize(8);
   QApplication::setFont(font);
   kv::program_folder();
+  // The reset first: it also forgets the windows that connecting the commands registers.
+  kv::reset_shared_state();
   kv::connect_programmer_tab();
   kv::connect_capture();
 
   // The start-up runs to the start of the inactivity timer; from then on the program lives
   // in the event loop until one of its ends, all of which end the process themselves.
-  kv::reset_shared_state();
   kv::Main();
   return QApplication::exec();
 }

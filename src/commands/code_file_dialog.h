@@ -5,7 +5,7 @@
 // second button discards what was loaded.
 #include <QString>
 
-#include "commands/file_dialog.h"
+#include "dialogs/file_dialog.h"
 
 class QLabel;
 class QPushButton;

@@ -140,10 +140,6 @@ int32_t confirm_pin() {
   return 0;
 }
 
-void set_buttons(std::initializer_list<const char*> names, bool enabled) {
-  for (const char* name : names) window().set_enabled(name, enabled);
-}
-
 void code_update_failed(int32_t error) {
   WindowPort& w = window();
   FrmMain& main = frmMain();
@@ -163,8 +159,8 @@ void code_update_failed(int32_t error) {
   WaitMs(kFailureBlinkGapMs);
   w.set_caption("LB_KVInfo", msg().msg_programmierfehler);
   w.set_window_caption(msg().title + ", v??");
-  set_buttons({"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"},
-              false);
+  set_enabled_all(
+      {"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
   w.set_enabled("CBut_ROMfromFi", true);
 }
 
@@ -200,7 +196,7 @@ int32_t code_update() {
   if (pending_used) editor_vars().spi_pending = false;
 
   w.set_busy_pointer(true);
-  set_buttons(
+  set_enabled_all(
       {"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMfromFi"},
       false);
   w.set_enabled("CBut_ROMtoKV", true);
@@ -213,8 +209,8 @@ int32_t code_update() {
   }
 
   w.set_caption("CBut_ROMtoKV", frmMain().saved_caption);
-  set_buttons({"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_ROMfromFi"}, true);
-  set_buttons({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
+  set_enabled_all({"CBut_EEPfromFi", "CBut_EEPfromKV", "CBut_ROMfromFi"}, true);
+  set_enabled_all({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
   module_values().eep_erased = true;
   // The new code runs only with its parameters: an update whose parameter write failed
   // is not reported as a success.
@@ -291,11 +287,7 @@ int32_t parameter_write() {
   w.set_caption("CBut_EEPtoKV", main.saved_caption);
   w.set_busy_pointer(false);
   if (written == 1) {
-    if (const EepAddress spi = pee().pee_spi) {
-      const int32_t high = EEPreadByte(*spi + 1);
-      const int32_t low = EEPreadByte(*spi);
-      v.ispi = std::to_string(256 * high + low);
-    }
+    if (const EepAddress spi = pee().pee_spi) v.ispi = std::to_string(read_live_word(*spi));
   }
   return written;
 }

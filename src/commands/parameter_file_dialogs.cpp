@@ -18,7 +18,6 @@
 #include "platform/sound.h"
 #include "platform/vb.h"
 #include "platform/window_port.h"
-#include "texts/texts.h"
 #include "transfer/transfer.h"
 
 namespace kv {
@@ -72,10 +71,6 @@ std::string write_failure_text(WriteFailure failure) {
       break;
   }
   return msg().msg_nichts_geladen;
-}
-
-void set_buttons(std::initializer_list<const char*> names, bool enabled) {
-  for (const char* name : names) window().set_enabled(name, enabled);
 }
 
 }  // namespace
@@ -164,7 +159,7 @@ void FrmEEPfromFi::CBut_unload_Click() {
   WindowPort& w = kv::window();
   Label1->setText(QStringLiteral("nichts geladen"));
   w.set_lamp(Lamp::Parameters, false);
-  set_buttons({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
+  set_enabled_all({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
   w.set_caption("LB_EEPInfo", "");
   edit_not_allowed();
 }
@@ -195,7 +190,7 @@ void FrmEEPfromFi::Filekvb_DblClick() {
                           : chosen + QStringLiteral(" fehlerhaft"));
   play_wav("error.wav");
   w.set_lamp(Lamp::Parameters, false);
-  set_buttons({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
+  set_enabled_all({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
   w.set_caption("LB_EEPInfo", "");
   edit_not_allowed();
 }
@@ -223,13 +218,6 @@ FrmEEPtoFi::FrmEEPtoFi()
   connect(Filekvb, &FileListBox::Click, this, [this] { Filekvb_Click(); });
   connect(Filekvb, &FileListBox::DblClick, this, [this] { Filekvb_DblClick(); });
   connect(CBut_schreibFi, &QPushButton::clicked, this, [this] { CBut_schreibFi_Click(); });
-  // The texts of the chosen language, once they have been applied.
-  const WriteDialogTexts& texts = frmEEPtoFi_texts();
-  if (!texts.caption.empty()) {
-    setWindowTitle(QString::fromStdString(texts.caption));
-    CBut_schreibFi->setText(QString::fromStdString(texts.button));
-    Label1->setText(QString::fromStdString(texts.label));
-  }
 }
 
 void FrmEEPtoFi::take_answer(const FileAnswer& answer) {
@@ -288,9 +276,6 @@ bool frmEEPfromFi_loaded() {
 }
 bool frmEEPtoFi_loaded() {
   return write_instance().loaded();
-}
-void unload_frmEEPtoFi() {
-  write_instance().unload();
 }
 
 // ---- main window buttons ----------------------------------------------------------------------

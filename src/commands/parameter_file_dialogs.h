@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/file_dialog.h"
+#include "dialogs/file_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -56,7 +56,6 @@ FrmEEPfromFi& frmEEPfromFi();
 FrmEEPtoFi& frmEEPtoFi();
 bool frmEEPfromFi_loaded();
 bool frmEEPtoFi_loaded();
-void unload_frmEEPtoFi();
 
 // The name a typed parameter-file name is written under: a bare name of the working folder
 // with ".kvb" (in any letter case) at its end, appended when missing. None for an empty

@@ -1,7 +1,5 @@
 #include "commands/programmer_tab.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "commands/code_file_dialog.h"
@@ -10,7 +8,6 @@
 #include "editor/main_window.h"
 #include "forms/window_registry.h"
 #include "platform/end_program.h"
-#include "texts/texts.h"
 
 namespace kv {
 
@@ -35,14 +32,6 @@ void connect_programmer_tab() {
     if (auto* button = main.control<QPushButton>(command.button))
       QObject::connect(button, &QPushButton::clicked, &main,
                        [handler = command.handler] { in_window_event(handler); });
-
-  // Setting the dialog's texts creates it, as for every window.
-  set_frmEEPtoFi_texts_target([](const WriteDialogTexts& texts) {
-    FrmEEPtoFi& dialog = frmEEPtoFi();
-    dialog.setWindowTitle(QString::fromStdString(texts.caption));
-    dialog.CBut_schreibFi->setText(QString::fromStdString(texts.button));
-    dialog.Label1->setText(QString::fromStdString(texts.label));
-  });
 }
 
 }  // namespace kv

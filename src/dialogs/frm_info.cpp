@@ -90,9 +90,6 @@ FrmInfo& frmInfo() {
 FrmeInfo& frmeInfo() {
   return english().get();
 }
-bool frmInfo_loaded() {
-  return german().loaded();
-}
 bool frmeInfo_loaded() {
   return english().loaded();
 }

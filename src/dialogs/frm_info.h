@@ -40,7 +40,6 @@ class FrmeInfo final : public FrmInfoBase {
 
 FrmInfo& frmInfo();
 FrmeInfo& frmeInfo();
-bool frmInfo_loaded();
 bool frmeInfo_loaded();
 
 }  // namespace kv

@@ -46,7 +46,6 @@ class FrmMsg final : public QDialog, public FormControls {
   QString text() const;
   // Makes the window a question: both answer buttons with these captions, no OK button.
   void ask(const QString& left, const QString& right);
-  bool is_question() const { return question_; }
 
   // Shows the window modally over owner (nullptr: over the screen) and returns msg_result
   // when it has closed. The window is unloaded afterwards.

@@ -109,8 +109,8 @@ FrmSplash::FrmSplash() {
   for (const char* name : {"Label4", "Label1", "Label6", "lblProductName", "lblVersion"})
     control<QLabel>(name)->setAlignment(Qt::AlignRight | Qt::AlignTop);
   CB_slow_programming->setText(QStringLiteral("slow programming Mode"));
-  // Tab order of the design: OK, the sound box, the hints button, the English box, the
-  // minutes, slow programming.
+  // Tab order of the design's tab indices: OK, the sound box, the hints button, the English
+  // box, the watchdog minutes, the slow mode (the labels between take no focus).
   setTabOrder(CB_ok, CBsound);
   setTabOrder(CBsound, CB_Info);
   setTabOrder(CB_Info, CBenglish);

@@ -73,8 +73,5 @@ FrmTimeout& frmTimeout() {
 bool frmTimeout_loaded() {
   return instance().loaded();
 }
-void unload_frmTimeout() {
-  instance().unload();
-}
 
 }  // namespace kv

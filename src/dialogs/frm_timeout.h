@@ -29,6 +29,5 @@ class FrmTimeout final : public QDialog, public FormControls {
 
 FrmTimeout& frmTimeout();
 bool frmTimeout_loaded();
-void unload_frmTimeout();
 
 }  // namespace kv

@@ -132,11 +132,5 @@ FrmSerialnumber& frmserialnumber() {
 FrmSpi& frmspi() {
   return spi_instance().get();
 }
-bool frmserialnumber_loaded() {
-  return serial_instance().loaded();
-}
-bool frmspi_loaded() {
-  return spi_instance().loaded();
-}
 
 }  // namespace kv

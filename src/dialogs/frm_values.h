@@ -72,7 +72,5 @@ std::string spi_answer(const std::string& text);
 
 FrmSerialnumber& frmserialnumber();
 FrmSpi& frmspi();
-bool frmserialnumber_loaded();
-bool frmspi_loaded();
 
 }  // namespace kv

@@ -22,17 +22,14 @@ constexpr std::array<const char*, 6> kSignals = {"e4", "ti", "te", "ak", "vs", "
 
 using Names = std::vector<QString>;
 
-QString q(const char* text) {
-  return QString::fromUtf8(text);
-}
-
 // "CB" + input + "_" + function for each input: CBe1_oe, CBe2_oe, ...
 Names per_input(const char* prefix, std::initializer_list<const char*> functions,
                 const std::array<const char*, 6>& rows = kInputs) {
   Names names;
   for (const char* function : functions)
     for (const char* row : rows)
-      names.push_back(QStringLiteral("%1%2_%3").arg(q(prefix), q(row), q(function)));
+      names.push_back(
+          QStringLiteral("%1%2_%3").arg(from_utf8(prefix), from_utf8(row), from_utf8(function)));
   return names;
 }
 
@@ -44,7 +41,7 @@ Names elements(const char* array, int first, int last) {
 
 Names list(std::initializer_list<const char*> items) {
   Names names;
-  for (const char* item : items) names.push_back(q(item));
+  for (const char* item : items) names.push_back(from_utf8(item));
   return names;
 }
 
@@ -245,7 +242,7 @@ void edit_not_allowed() {
   if (holds(rom(21)))
     for (const char* name : {"Txtdb3", "Txtdbz1", "Label17(26)", "Label17(27)", "Txtimp1",
                              "Txtimp2", "Txtimp3", "Label17(28)", "Label17(29)", "Label17(30)"})
-      show(q(name), true);
+      show(from_utf8(name), true);
 }
 
 void edit_allowed() {

@@ -42,10 +42,6 @@ Variable element(std::array<EdValue, N> EditorVars::*array, size_t index) {
   return [array, index]() -> EdValue& { return (editor_vars().*array)[index]; };
 }
 
-QString q(const char* text) {
-  return QString::fromUtf8(text);
-}
-
 const std::map<QString, FieldRule>& rules() {
   static const std::map<QString, FieldRule> table = [] {
     std::map<QString, FieldRule> t;
@@ -53,7 +49,7 @@ const std::map<QString, FieldRule>& rules() {
 
     // Per input: event count, clear time, trigger time, time unit.
     for (size_t i = 0; i < kInputs.size(); ++i) {
-      const QString row = q(kInputs[i]);
+      const QString row = from_utf8(kInputs[i]);
       t[QStringLiteral("TxT%1_el").arg(row)] = {Shape::Isnum, 1, 255, element(&V::s_el, i)};
       t[QStringLiteral("TxT%1_er").arg(row)] = {Shape::Isnum, 0, 65535, element(&V::s_er, i)};
       t[QStringLiteral("TxT%1_et").arg(row)] = {Shape::Isnum, 0, 65535, element(&V::s_et, i)};
@@ -91,7 +87,7 @@ const std::map<QString, FieldRule>& rules() {
         {"TxtDatenlogger", &V::s_TxtDatenlogger, 0, 36000, &ModuleValues::idatenlogger},
     };
     for (const Number& n : numbers)
-      t[q(n.name)] = {Shape::Isnum, n.lower, n.upper, member(n.variable), n.module_value};
+      t[from_utf8(n.name)] = {Shape::Isnum, n.lower, n.upper, member(n.variable), n.module_value};
 
     // The scaling points of e4 and the limits of the analog signals: at most 4 characters.
     for (size_t i = 0; i < 4; ++i)
@@ -107,8 +103,8 @@ const std::map<QString, FieldRule>& rules() {
     const std::array<const char*, 4> kinds = {"ug", "og", "mi", "ma"};
     for (size_t s = 0; s < kSignals.size(); ++s)
       for (size_t k = 0; k < kinds.size(); ++k)
-        t[QStringLiteral("Txt%1_%2").arg(q(kSignals[s]), q(kinds[k]))] = {Shape::Isnum999, 4, 0,
-                                                                          member(limits[s][k])};
+        t[QStringLiteral("Txt%1_%2").arg(from_utf8(kSignals[s]), from_utf8(kinds[k]))] = {
+            Shape::Isnum999, 4, 0, member(limits[s][k])};
 
     struct Text {
       const char* name;
@@ -141,7 +137,7 @@ const std::map<QString, FieldRule>& rules() {
         {"Txtdbz", &V::s_Txtdbz, Shape::Ring, 0},
         {"Txtdbz1", &V::s_Txtdbz1, Shape::Ring, 0},
     };
-    for (const Text& x : texts) t[q(x.name)] = {x.shape, x.max_len, 0, member(x.variable)};
+    for (const Text& x : texts) t[from_utf8(x.name)] = {x.shape, x.max_len, 0, member(x.variable)};
     return t;
   }();
   return table;
@@ -210,9 +206,9 @@ const std::vector<Exclusion>& exclusions() {
         {"e1", {"fr2", "fr3"}}, {"e2", {"fr1", "fr3"}}, {"e3", {"fr1", "fr2"}},
         {"w1", {"fr1"}},        {"w2", {"fr1"}},        {"gp", {"fr1"}}};
     for (const char* name : kInputs) {
-      const QString input = q(name);
+      const QString input = from_utf8(name);
       auto box = [&input](const char* function) {
-        return QStringLiteral("CB%1_%2").arg(input, q(function));
+        return QStringLiteral("CB%1_%2").arg(input, from_utf8(function));
       };
       const QString fl = box("fl"), za = box("za"), bz = box("bz");
       t.push_back({fl, {za, bz}});
@@ -274,16 +270,16 @@ void SSTab1_Click(int PreviousTab) {
     case 0:
       for (const char* name :
            {"Txte1", "Txte2", "Txte3", "Txtw1", "Txtw2", "Txtgp", "Txtdb1", "Txtdb2", "Txtdb3"})
-        field_LostFocus(q(name));
+        field_LostFocus(from_utf8(name));
       return;
     case 1:
       for (const char* name : {"Txte4", "Txtti", "Txtte", "Txtak", "Txtvs", "Txteq"})
-        field_LostFocus(q(name));
+        field_LostFocus(from_utf8(name));
       return;
     case 2:
       for (int i = 0; i < 6; ++i) Txtr_LostFocus(i);
       for (const char* name : {"Txta1", "Txta2", "TxtAUS", "TxtAN", "TxtKORVELINE"})
-        field_LostFocus(q(name));
+        field_LostFocus(from_utf8(name));
       return;
     default:
       return;

@@ -249,8 +249,5 @@ void CBut_e1_Click(int /*Index*/) {
 FrmDirektSMS& frmDirektSMS() {
   return instance().get();
 }
-bool frmDirektSMS_loaded() {
-  return instance().loaded();
-}
 
 }  // namespace kv

@@ -62,6 +62,5 @@ int direct_sms_build();
 void CBut_e1_Click(int Index);
 
 FrmDirektSMS& frmDirektSMS();
-bool frmDirektSMS_loaded();
 
 }  // namespace kv

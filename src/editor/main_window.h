@@ -51,7 +51,6 @@ class FrmMain final : public QMainWindow, public FormControls {
 
   // Public values of the window: empty when it is created.
   std::string saved_caption;      // a command button's caption while it shows a percentage
-  int32_t copy_index = 0;         // loop counter of the code update's copies
   std::string spi_pending_value;  // a SIM PIN typed in TxTspi that the module has not got
 
  signals:

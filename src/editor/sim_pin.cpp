@@ -43,14 +43,6 @@ bool letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A PIN word read live: the high byte (address + 1), then the low byte; an unanswered byte
-// counts as 0.
-int32_t live_word(int32_t address) {
-  const int32_t high = EEPreadByte(address + 1);
-  const int32_t low = EEPreadByte(address);
-  return 256 * high + low;
-}
-
 // The loaded second PIN word is a number from build 9 on and a four-digit text before it;
 // the box holds four digits. Both stand for the same PIN when their values agree.
 bool same_pin(const std::string& typed, const EdValue& second) {
@@ -71,8 +63,8 @@ void show_message(const std::string& text) {
 // The failure text with both words read live from the module, once more.
 std::string live_problem_text() {
   const Pee& map = pee();
-  const int32_t first = live_word(*map.pee_spi);
-  const int32_t second = live_word(*map.pee_nspi);
+  const int32_t first = read_live_word(*map.pee_spi);
+  const int32_t second = read_live_word(*map.pee_nspi);
   return sim_problem_text(first, second);
 }
 
@@ -125,7 +117,7 @@ std::optional<int32_t> change_through_module(int32_t value) {
     // A second word left half written is a PIN nobody typed, which the module would set on
     // its SIM card when it next runs: it gets the first word's value back, as far as the
     // module takes it. The failure text then reads what the module really holds.
-    const int32_t kept = live_word(*map.pee_spi);
+    const int32_t kept = read_live_word(*map.pee_spi);
     EEPwriteByte(second + 1, static_cast<uint8_t>((kept / 256) & 0xFF));
     EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF));
     report_failure(live_problem_text);
@@ -142,13 +134,13 @@ std::optional<int32_t> change_through_module(int32_t value) {
 
   OpenComPort();
   const int32_t first = *map.pee_spi;
-  const int32_t w1 = live_word(first);
-  const int32_t w2 = live_word(second);
+  const int32_t w1 = read_live_word(first);
+  const int32_t w2 = read_live_word(second);
   std::optional<int32_t> result;
   if (w1 == w2) {
     play_wav("complete.wav");
     w.set_busy_pointer(false);
-    const int32_t pin = live_word(first);
+    const int32_t pin = read_live_word(first);
     module_values().ispi = std::to_string(pin);
     const bool low_equal = EEPreadByte(first) == EEPreadByte(second);
     const bool high_equal = EEPreadByte(first + 1) == EEPreadByte(second + 1);

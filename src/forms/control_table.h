@@ -65,6 +65,10 @@ struct ControlDef {
 
 // "Label17" and 5 -> "Label17(5)"; an index of -1 gives the bare name.
 QString control_name(const std::string& name, int index = -1);
+// A system name, or a part of one, written in the source (UTF-8).
+inline QString from_utf8(const char* text) {
+  return QString::fromUtf8(text);
+}
 
 // Rows of the design tables: a control of a kind at its place (twips; a width or height of
 // 0 takes the kind's default), with what the kind needs.

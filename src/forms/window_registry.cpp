@@ -20,10 +20,8 @@ bool window_registered(const std::string& name) {
   return windows().count(name) != 0;
 }
 
-std::vector<std::string> registered_windows() {
-  std::vector<std::string> names;
-  for (const auto& entry : windows()) names.push_back(entry.first);
-  return names;
+void reset_window_registry() {
+  windows().clear();
 }
 
 NamedWindow window_by_name(const std::string& name) {

@@ -6,7 +6,6 @@
 #include <QString>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "forms/control_table.h"
 
@@ -32,7 +31,8 @@ void register_window(const std::string& name, W& (*instance)()) {
 }
 
 bool window_registered(const std::string& name);
-std::vector<std::string> registered_windows();
+// Forgets every registered window (the reset of the shared state).
+void reset_window_registry();
 
 // The window (created when it is not loaded); an empty NamedWindow when no module has
 // registered one of that name.

@@ -116,6 +116,12 @@ int32_t EEPreadByte(int32_t address) {
   return read_eeprom(address).value_or(0);
 }
 
+int32_t read_live_word(int32_t address) {
+  const int32_t high = EEPreadByte(address + 1);
+  const int32_t low = EEPreadByte(address);
+  return 256 * high + low;
+}
+
 int32_t EEPwriteByte(std::optional<int32_t> address, uint8_t value) {
   ModuleBusy busy;
   // A field the firmware lacks, or a byte outside the module's EEPROM, is not written at

@@ -101,6 +101,9 @@ int32_t eeprom_transfer_last();
 void EEPread();
 int32_t EEPwrite();                    // 1 when every byte was confirmed, 0 after a time-out
 int32_t EEPreadByte(int32_t address);  // 0 also when no proper answer came
+// A 16-bit word of the module's EEPROM, low byte first in memory, read live: the high byte
+// (address + 1), then the low byte, each its own exchange; an unanswered byte counts as 0.
+int32_t read_live_word(int32_t address);
 int32_t EEPwriteByte(std::optional<int32_t> address, uint8_t value);  // 1 confirmed, 0 not
 
 // Lets the address maps read module bytes live with EEPreadByte (the map of build 8 checks

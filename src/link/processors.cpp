@@ -15,10 +15,6 @@ constexpr std::array<Processor, 3> kProcessors = {{
 
 }  // namespace
 
-std::span<const Processor> processors() {
-  return kProcessors;
-}
-
 const Processor* processor_by_signature(uint8_t family, uint8_t part) {
   for (const Processor& p : kProcessors)
     if (p.signature_family == family && (!p.signature_part || *p.signature_part == part)) return &p;

@@ -3,7 +3,6 @@
 // of its own, so a wrong entry here shows up as a disagreement in the tests.
 #include <cstdint>
 #include <optional>
-#include <span>
 
 namespace kv {
 
@@ -18,9 +17,6 @@ struct Processor {
   int32_t eeprom_bytes;
   int32_t calib_start;  // `romcalibstart`: word address of the calibration block in flash
 };
-
-// In the order the signature is matched: the first row whose family and part fit.
-std::span<const Processor> processors();
 
 // The processor of a signature (family and part byte after the vendor byte); none for a
 // family the link does not know.

@@ -10,8 +10,6 @@
 
 namespace kv {
 namespace {
-int64_t g_event_rounds = 0;
-
 QElapsedTimer& clock_() {
   static QElapsedTimer timer = [] {
     QElapsedTimer t;
@@ -24,10 +22,6 @@ QElapsedTimer& clock_() {
 
 int64_t tick_ms() {
   return clock_().elapsed();
-}
-
-int64_t wait_event_rounds() {
-  return g_event_rounds;
 }
 
 void WaitMs(int32_t ms) {
@@ -50,7 +44,6 @@ void WaitMs(int32_t ms) {
   for (;;) {
     const int64_t left = ms - (tick_ms() - start);
     if (left <= 0) break;
-    ++g_event_rounds;
     timer.start(static_cast<int>(left));
     run_event_loop(loop);
   }

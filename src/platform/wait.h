@@ -11,7 +11,4 @@ int64_t tick_ms();
 // the time is over, so the window stays usable and timers and clicks run in between.
 void WaitMs(int32_t ms);
 
-// Counts how often WaitMs handled window messages; tests read it.
-int64_t wait_event_rounds();
-
 }  // namespace kv

@@ -6,49 +6,48 @@
 #include "platform/end_program.h"
 
 namespace kv {
+
+void SilentWindow::set_lamp(Lamp lamp, bool on) {
+  lamps[lamp] = on;
+}
+bool SilentWindow::lamp(Lamp lamp) const {
+  auto it = lamps.find(lamp);
+  return it != lamps.end() && it->second;
+}
+void SilentWindow::set_caption(const std::string& control, const std::string& text, bool) {
+  captions[control] = text;
+}
+std::string SilentWindow::caption(const std::string& control) const {
+  auto it = captions.find(control);
+  return it == captions.end() ? std::string{} : it->second;
+}
+void SilentWindow::set_enabled(const std::string& control, bool on) {
+  if (on)
+    disabled.erase(control);
+  else
+    disabled.insert(control);
+}
+bool SilentWindow::enabled(const std::string& control) const {
+  return !disabled.count(control);
+}
+void SilentWindow::set_tooltip(const std::string&, const std::string&) {}
+void SilentWindow::set_window_caption(const std::string& text) {
+  window_title = text;
+}
+std::string SilentWindow::window_caption() const {
+  return window_title;
+}
+int SilentWindow::show_message(const std::string&, const std::string&, const std::string&, bool) {
+  return 0;
+}
+MessageBoxAnswer SilentWindow::message_box(const std::string&, const std::string&,
+                                           MessageBoxButtons buttons) {
+  return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
+}
+void SilentWindow::set_busy_pointer(bool) {}
+void SilentWindow::unload() {}
+
 namespace {
-
-// Keeps what was set so that reads give back what was written; shows nothing.
-class SilentWindow final : public WindowPort {
- public:
-  void set_lamp(Lamp lamp, bool on) override { lamps_[lamp] = on; }
-  bool lamp(Lamp lamp) const override {
-    auto it = lamps_.find(lamp);
-    return it != lamps_.end() && it->second;
-  }
-  void set_caption(const std::string& control, const std::string& text, bool) override {
-    captions_[control] = text;
-  }
-  std::string caption(const std::string& control) const override {
-    auto it = captions_.find(control);
-    return it == captions_.end() ? std::string{} : it->second;
-  }
-  void set_enabled(const std::string& control, bool on) override {
-    if (on)
-      disabled_.erase(control);
-    else
-      disabled_.insert(control);
-  }
-  bool enabled(const std::string& control) const override { return !disabled_.count(control); }
-  void set_tooltip(const std::string&, const std::string&) override {}
-  void set_window_caption(const std::string& text) override { caption_ = text; }
-  std::string window_caption() const override { return caption_; }
-  int show_message(const std::string&, const std::string&, const std::string&, bool) override {
-    return 0;
-  }
-  MessageBoxAnswer message_box(const std::string&, const std::string&,
-                               MessageBoxButtons buttons) override {
-    return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
-  }
-  void set_busy_pointer(bool) override {}
-  void unload() override {}
-
- private:
-  std::map<Lamp, bool> lamps_;
-  std::map<std::string, std::string> captions_;
-  std::set<std::string> disabled_;
-  std::string caption_;
-};
 
 WindowPort*& attached() {
   static WindowPort* port = nullptr;
@@ -64,6 +63,10 @@ WindowPort& window() {
 
 void attach_window(WindowPort* port) {
   attached() = port;
+}
+
+void set_enabled_all(std::initializer_list<const char*> controls, bool enabled) {
+  for (const char* control : controls) window().set_enabled(control, enabled);
 }
 
 void unload_main_window(int exit_code) {

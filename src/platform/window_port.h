@@ -3,6 +3,9 @@
 // any widget: the three lamp pairs, captions and enabling of labels and buttons by their
 // system names, the window caption, the message window and the standard message box.
 // The main window implements it; tests use a recording fake.
+#include <initializer_list>
+#include <map>
+#include <set>
 #include <string>
 
 namespace kv {
@@ -53,10 +56,40 @@ class WindowPort {
   virtual void unload() = 0;
 };
 
+// A window that keeps what was set, so that reads give back what was written, and shows
+// nothing: every message counts as OK, a yes/no question as yes. It answers before a window
+// is attached; the tests' recording window builds on it.
+class SilentWindow : public WindowPort {
+ public:
+  std::map<Lamp, bool> lamps;
+  std::map<std::string, std::string> captions;
+  std::set<std::string> disabled;
+  std::string window_title;
+
+  void set_lamp(Lamp lamp, bool on) override;
+  bool lamp(Lamp lamp) const override;
+  void set_caption(const std::string& control, const std::string& text, bool repaint) override;
+  std::string caption(const std::string& control) const override;
+  void set_enabled(const std::string& control, bool on) override;
+  bool enabled(const std::string& control) const override;
+  void set_tooltip(const std::string& control, const std::string& text) override;
+  void set_window_caption(const std::string& text) override;
+  std::string window_caption() const override;
+  int show_message(const std::string& text, const std::string& left, const std::string& right,
+                   bool modal) override;
+  MessageBoxAnswer message_box(const std::string& text, const std::string& title,
+                               MessageBoxButtons buttons) override;
+  void set_busy_pointer(bool busy) override;
+  void unload() override;
+};
+
 // The window the lower layers talk to. Before a window is attached, a silent stand-in
-// answers (every message counts as OK).
+// answers.
 WindowPort& window();
 void attach_window(WindowPort* port);
+
+// Enables or disables several controls of the attached window at once.
+void set_enabled_all(std::initializer_list<const char*> controls, bool enabled);
 
 // Runs the main window's unload procedure and ends the program with the exit status (see
 // end_program.h); never returns.

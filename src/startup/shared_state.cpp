@@ -6,6 +6,7 @@
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
 #include "editor/sim_pin.h"
+#include "forms/window_registry.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -35,6 +36,8 @@ void reset_shared_state() {
   reset_module_values();
   // link
   reset_modISP();
+  // forms
+  reset_window_registry();
   // dialogs
   reset_frmMsg_values();
   reset_scripted_answers();

@@ -27,19 +27,12 @@
 namespace kv {
 namespace {
 
-int32_t live_word(int32_t address) {
-  // The high byte first, then the low byte, each one exchange over the link.
-  const int32_t high = EEPreadByte(address + 1);
-  const int32_t low = EEPreadByte(address);
-  return 256 * high + low;
-}
-
 // The SIM PIN stored in the module: its first PIN word as at least four digits; the
 // default PIN when the word is no PIN (10000 or more, as an erased cell's 0xFFFF).
 void read_sim_pin() {
   const EepAddress spi = pee().pee_spi;
   if (!spi) return;
-  const int32_t word = live_word(*spi);
+  const int32_t word = read_live_word(*spi);
   char text[16];
   std::snprintf(text, sizeof text, "%04d", static_cast<int>(word));
   module_values().ispi = word < 0 || word >= 10000 ? default_pin() : std::string(text);
@@ -50,11 +43,11 @@ void read_prepaid_values() {
   const Pee& map = pee();
   ModuleValues& v = module_values();
   if (map.pee_guthaben) {
-    v.iguthaben = std::to_string(live_word(*map.pee_guthaben));
+    v.iguthaben = std::to_string(read_live_word(*map.pee_guthaben));
     if (map.pee_cent_pro_sms) v.icent_pro_sms = std::to_string(EEPreadByte(*map.pee_cent_pro_sms));
     if (map.pee_guthabenwarnung)
-      v.iguthabenwarnung = std::to_string(live_word(*map.pee_guthabenwarnung));
-    if (map.pee_datenlogger) v.idatenlogger = std::to_string(live_word(*map.pee_datenlogger));
+      v.iguthabenwarnung = std::to_string(read_live_word(*map.pee_guthabenwarnung));
+    if (map.pee_datenlogger) v.idatenlogger = std::to_string(read_live_word(*map.pee_datenlogger));
   }
 }
 
@@ -169,26 +162,26 @@ void Form_Unload(int16_t& /*cancel*/, int exit_code) {
 }
 
 void Main() {
-  // 1. The start dialog; loading it reads the stored settings.
+  // The start dialog; loading it reads the stored settings.
   frmSplash().show_now();
 
-  // 2. The main window, loaded but not shown, its timer off.
+  // The main window, loaded but not shown, its timer off.
   FrmMain& main = frmMain();
   main.set_unload_procedure([](int16_t& cancel) { Form_Unload(cancel); });
   attach_window(&main_window_port());
   main.Timer1()->stop();
 
-  // 3. One instance only. The texts are not applied yet: this message is German always.
+  // One instance only. The texts are not applied yet: this message is German always.
   if (another_instance_running()) {
     window().show_message("Programm l\xE4uft bereits");
     int16_t cancel = 1;
     Form_Unload(cancel, 1);
   }
 
-  // 4. The start dialog until OK.
+  // The start dialog until OK.
   wait_for_start_dialog();
 
-  // 5.-7. The main window on its Programmer tab, in the chosen language.
+  // The main window on its Programmer tab, in the chosen language.
   main.SSTab1()->setCurrentIndex(3);
   main.show();
   apply_main_texts();
@@ -196,18 +189,20 @@ void Main() {
   frmSplash().close();
   unload_frmSplash();
 
-  // 8.
+  // No module known yet: empty information lines, the program's own version in the time
+  // field.
   WindowPort& w = window();
   w.set_caption("LB_EEPInfo", "");
   w.set_caption("LB_ROMInfo", "");
   w.set_caption("LB_KVInfo", "");
   w.set_caption("LblTime", KV_VERSION_TEXT);
 
-  // 9.-10.
+  // The values of any earlier module are forgotten before the search, and nothing can be
+  // edited until parameters are loaded.
   reset_for_search();
   edit_not_allowed();
 
-  // 11. The programmer box.
+  // The programmer box; without one the program reports every port and ends.
   if (init_isp() != 1) {
     play_wav("error.wav");
     module_values().noISP = true;
@@ -218,24 +213,24 @@ void Main() {
     Form_Unload(cancel, 1);
   }
 
-  // 12.-13. The address map of the module's firmware.
+  // The address map of the module's firmware.
   peev1_02_ini(modBuffer().versionrom);
   if (!pee().version_ok.value_or(false)) {
     play_wav("error.wav");
     w.set_busy_pointer(false);
   } else if (read_calibwerte() == 1) {
-    // 14. A failed check has told the user why; only the SIM PIN is read.
+    // A failed check has told the user why; only the SIM PIN is read.
     read_sim_pin();
     play_wav("error.wav");
     w.set_busy_pointer(false);
   } else {
-    // 15.-20.
+    // The check passed: the module's live values (SIM PIN, SIM status, prepaid values).
     play_wav("complete.wav");
     read_module_values();
     w.set_busy_pointer(false);
   }
 
-  // 22.
+  // The inactivity close counts from here.
   start_inactivity_time();
 }
 

@@ -17,22 +17,6 @@
 
 namespace kv {
 
-namespace {
-std::function<void(const WriteDialogTexts&)>& write_target() {
-  static std::function<void(const WriteDialogTexts&)> target;
-  return target;
-}
-}  // namespace
-
-WriteDialogTexts& frmEEPtoFi_texts() {
-  static WriteDialogTexts texts;
-  return texts;
-}
-
-void set_frmEEPtoFi_texts_target(std::function<void(const WriteDialogTexts&)> target) {
-  write_target() = std::move(target);
-}
-
 namespace texts {
 
 namespace {
@@ -60,13 +44,9 @@ bool set_caption_of(QObject* object, const QString& text) {
 }
 
 // The windows of the layers below the texts are known here; those above register
-// themselves.
+// themselves. The registry forgets them all when the shared state is reset.
 NamedWindow named_window(const char* name) {
-  static const bool lower_windows_known = [] {
-    register_window("frmDirektSMS", &frmDirektSMS);
-    return true;
-  }();
-  (void)lower_windows_known;
+  if (!window_registered("frmDirektSMS")) register_window("frmDirektSMS", &frmDirektSMS);
   return window_by_name(name);
 }
 
@@ -176,9 +156,9 @@ void value_prompts(const QString& serial_prompt, const QString& spi_prompt) {
 }
 
 void write_dialog(const QString& caption_text, const QString& button, const QString& label) {
-  WriteDialogTexts& t = frmEEPtoFi_texts();
-  t = {caption_text.toStdString(), button.toStdString(), label.toStdString()};
-  if (write_target()) write_target()(t);
+  form_caption("frmEEPtoFi", "", -1, caption_text);
+  form_caption("frmEEPtoFi", "CBut_schreibFi", -1, button);
+  form_caption("frmEEPtoFi", "Label1", -1, label);
 }
 
 std::string bytes(const QString& text) {

@@ -4,13 +4,11 @@
 // module (`versionrom`), and fills `title` and the msg_ strings that the rest of the
 // program shows.
 //
-// Who applies them: the start procedure, in every pass of its wait for the start dialog's
-// OK (splash_texte_de while the box "English" is clear, splash_texte_uk otherwise), then
-// once after the start dialog (main_texte_uk when `lang` is 1, else main_texte_de); the
-// parameter read applies the main texts again at its end. Nothing else applies texts.
-#include <functional>
-#include <string>
-
+// Who applies them: the start procedure, while it waits for the start dialog's OK, once
+// when the wait begins and again whenever the box "English" changes (splash_texte_de while
+// the box is clear, splash_texte_uk otherwise), then once after the start dialog
+// (apply_main_texts); the parameter read applies the main texts again at its end. Nothing
+// else applies texts.
 namespace kv {
 
 void splash_texte_de();
@@ -20,13 +18,5 @@ void main_texte_uk();
 
 // The main texts of the chosen language: main_texte_uk when `lang` is 1, else main_texte_de.
 void apply_main_texts();
-
-// The parameter-file write dialog lives with the file commands, above the text tables; it
-// installs here how its three texts reach it. Until it does, they are only kept.
-struct WriteDialogTexts {
-  std::string caption, button, label;  // UTF-8
-};
-WriteDialogTexts& frmEEPtoFi_texts();
-void set_frmEEPtoFi_texts_target(std::function<void(const WriteDialogTexts&)> target);
 
 }  // namespace kv

@@ -303,5 +303,102 @@ TEST_F(CodeUpdate, NothingInterruptsAWrite) {
   EXPECT_EQ(unloads, std::vector<bool>{false});
 }
 
+// While the flash is written the button shows its percentage; a click on it then starts
+// nothing, not even the serial-number dialog.
+TEST_F(CodeUpdate, AClickOnThePercentageStartsNothing) {
+  prepare();
+  kv::window().set_caption("CBut_ROMtoKV", "100%");
+  // Were a run started, these answers would end it at once with a failure.
+  answer_value("frmserialnumber", std::nullopt, false);
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+
+  kv::control<QPushButton>("CBut_ROMtoKV")->click();
+
+  EXPECT_TRUE(value_prefills_.empty());
+  EXPECT_TRUE(kv::scripted_answers().shown_messages.empty());
+  EXPECT_EQ(caption("CBut_ROMtoKV"), "100%");
+  EXPECT_FALSE(chip_erased());
+}
+
+// The confirmation closed without either of its buttons starts nothing, as cancel does:
+// the erase that follows cannot be undone.
+TEST_F(CodeUpdate, TheConfirmationClosedStopsTheUpdate) {
+  prepare();
+  answer_run(kv::MsgAnswer::Close);
+
+  kv::CBut_ROMtoKV_Click();
+
+  EXPECT_TRUE(message_shown("Wenn Sie wirklich den Programmcode updaten"));
+  EXPECT_TRUE(ends_.empty());
+  EXPECT_FALSE(chip_erased());
+  EXPECT_TRUE(enabled("CBut_ROMtoKV"));
+  EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
+}
+
+// Abort in the PIN window is error 6; the PIN stays as it was.
+TEST_F(CodeUpdate, AbortInThePinWindowIsError6) {
+  prepare();
+  answer_value("frmserialnumber", std::nullopt);
+  answer_value("frmspi", std::nullopt, false);
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure message
+
+  kv::CBut_ROMtoKV_Click();
+
+  EXPECT_EQ(value_prefills_, (std::vector<QString>{"15123", "7261"}));
+  EXPECT_TRUE(message_shown(" (error #6 at "));
+  EXPECT_EQ(kv::module_values().ispi, "7261");
+  EXPECT_FALSE(chip_erased());
+}
+
+// A PIN of fewer than four digits is confirmed with leading zeros.
+TEST_F(CodeUpdate, AShortPinIsConfirmedWithFourDigits) {
+  prepare();
+  answer_run(kv::MsgAnswer::Right, QStringLiteral("42"));
+
+  kv::CBut_ROMtoKV_Click();
+
+  EXPECT_EQ(kv::module_values().ispi, "0042");
+  EXPECT_TRUE(message_shown("spi im KORVELINE wird programmiert auf die PIN der SIM-Karte: 0042"));
+  EXPECT_FALSE(chip_erased());
+}
+
+// 20000 is the highest serial number the dialog takes: the run goes on to the backup file
+// of that number (here missing, error 3), not to "value out of range".
+TEST_F(CodeUpdate, SerialNumber20000IsInRange) {
+  prepare();
+  answer_value("frmserialnumber", QStringLiteral("20000"));
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the missing backup
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure message
+
+  kv::CBut_ROMtoKV_Click();
+
+  EXPECT_EQ(kv::modBuffer().seriennummer, "20000");
+  EXPECT_FALSE(message_shown("value out of range"));
+  EXPECT_TRUE(message_shown("file 20000.kvb not found"));
+  EXPECT_TRUE(message_shown(" (error #3 at "));
+  EXPECT_FALSE(chip_erased());
+}
+
+// A backup that ends one byte short of the last filter byte (block offsets 112 to 127)
+// lacks a byte the update carries: refused before anything is erased.
+TEST_F(CodeUpdate, ABackupCutBeforeItsLastFilterByteIsRefused) {
+  prepare({}, false);
+  Bytes backup = backup_bytes();
+  backup.resize(static_cast<size_t>(b() + 127));  // the bytes up to block offset 126
+  write_backup(backup);
+  const Bytes rom_before = kv::modBuffer().rom;
+  answer_value("frmserialnumber", std::nullopt);
+  answer_value("frmspi", std::nullopt, false);  // ends a run that took the backup
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+
+  kv::CBut_ROMtoKV_Click();
+
+  EXPECT_EQ(kv::scripted_answers().shown_boxes, std::vector<QString>{"file damaged"});
+  EXPECT_TRUE(message_shown(" (error #3 at "));
+  EXPECT_EQ(kv::modBuffer().rom, rom_before);
+  EXPECT_FALSE(chip_erased());
+}
+
 }  // namespace
 }  // namespace kvtest

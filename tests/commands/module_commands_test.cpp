@@ -226,5 +226,66 @@ TEST_F(WriteCommand, FailedWriteKeepsThePin) {
   EXPECT_EQ(image[1646], 0x03);
 }
 
+// A click on the read button and a second click on the write button while a write runs
+// start nothing: the module ends with exactly the image the write composed, and both
+// buttons get their own captions back.
+TEST_F(WriteCommand, ReadAndWriteClickedDuringAWriteStartNothing) {
+  read_module();
+  kv::frmMain().show();
+  kv::set_editor_text("Txte1", "Tor");
+  const std::string read_caption = caption("CBut_EEPfromKV");
+  const std::string write_caption = caption("CBut_EEPtoKV");
+  bool during_write = false;
+  std::vector<uint8_t> intended;
+  QTimer::singleShot(300, [&] {
+    during_write = kv::module_busy();
+    const auto& eep = kv::modBuffer().eep;
+    intended.assign(eep.begin(), eep.begin() + kv::modBuffer().eeplen + 1);
+    click("CBut_EEPfromKV");
+    click("CBut_EEPtoKV");
+  });
+
+  click("CBut_EEPtoKV");
+
+  ASSERT_TRUE(during_write);
+  EXPECT_EQ(caption("CBut_EEPfromKV"), read_caption);
+  EXPECT_EQ(caption("CBut_EEPtoKV"), write_caption);
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+  ASSERT_TRUE(box_->save());
+  const Bytes eeprom = box_->eeprom();
+  ASSERT_EQ(intended.size(), 2048u);
+  int differing = 0;
+  for (size_t i = 0; i < intended.size(); ++i) differing += eeprom[i] != intended[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&eeprom[*map_.pee_name_e1])), "Tor");
+}
+
+// Build 8 with PIN words that differ (484 against 616): the second PIN word lies at 1008,
+// a placeholder that no write of the PIN reaches, while the first word gets the PIN.
+TEST_F(WriteCommand, Build8LeavesItsPlaceholderSecondPinWordAlone) {
+  Bytes eeprom = valid_eeprom("v1-02c-08", 1024, "Pumpe");
+  eeprom[484] = 0x67;  // 4711
+  eeprom[485] = 0x12;
+  eeprom[616] = 0x00;
+  eeprom[617] = 0x00;
+  eeprom[1008] = 0x5A;
+  eeprom[1009] = 0xA5;
+  start_module({.cpu = kvfixture::Cpu::ATmega32, .version = "v1-02c-08"}, eeprom);
+  ASSERT_EQ(kv::pee().pee_nspi, 1008);
+  kv::CBut_EEPfromKV_Click();
+  ASSERT_TRUE(enabled("CBut_EEPtoKV"));
+  ASSERT_EQ(kv::pee().pee_nspi, 1008);
+  kv::module_values().ispi = "0042";
+
+  click("CBut_EEPtoKV");
+
+  ASSERT_TRUE(box_->save());
+  const Bytes after = box_->eeprom();
+  EXPECT_EQ(after[484] + 256 * after[485], 42);
+  EXPECT_EQ(after[1008], 0x5A);
+  EXPECT_EQ(after[1009], 0xA5);
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+}
+
 }  // namespace
 }  // namespace kvtest

@@ -289,6 +289,23 @@ TEST_F(ParameterFiles, SystemFileOnlyAfterTheQuestion) {
   expect_parameter_file(read_kvb("V1-02J-27.kvb"), "v1-02j-27", 2048);
 }
 
+// The system-file question's buttons read "Ja" and "Nein" in German, "yes" and "no" in
+// English.
+TEST_F(ParameterFiles, TheSystemFileQuestionButtonsFollowTheLanguage) {
+  show_image("v1-02j-27", 2048);
+  kv::modBuffer().seriennummer = "15123";
+  kv::scripted_answers().only_scripted = false;
+  QuestionAnswerer yes(true);
+  for (const int lang : {0, 1}) {
+    write_kvb("15123.kvb", Bytes(300, 0x44));
+    kv::settings_values().lang = lang;
+    kv::set_next_file_answer("15123");
+    kv::CBut_EEPtoFi_Click();
+  }
+  EXPECT_EQ(yes.captions,
+            (std::vector<std::pair<QString, QString>>{{"Ja", "Nein"}, {"yes", "no"}}));
+}
+
 class ParameterFileLoad : public CommandsTest {};
 
 // A loaded file keeps what belongs to the module: PIN (the pending one in the second

@@ -435,6 +435,31 @@ TEST_F(SimPin, TheEnglishQuestionAndAFocusLossDuringTheChange) {
   EXPECT_EQ(word_in_box(kFirstWord), 0);
 }
 
+// A PIN below 1000 comes back from the module as a number and shows with its leading zeros.
+TEST_F(SimPin, AShortPinShowsWithFourDigits) {
+  start_module(4711);
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0042");
+  EXPECT_EQ(messages().back(), "perfect, sim-spi=42");
+  EXPECT_EQ(edit("TxTspi")->text(), "0042");
+  EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue("0042"));
+  EXPECT_EQ(kv::editor_vars().s_nspi, EdValue("0042"));
+  EXPECT_EQ(word_in_box(kFirstWord), 42);
+}
+
+// The question's buttons read "Ja" and "Nein" in German, "yes" and "no" in English.
+TEST_F(SimPin, TheQuestionButtonsFollowTheLanguage) {
+  kv::scripted_answers().only_scripted = false;
+  kvtest::QuestionAnswerer no(false);
+  kv::settings_values().lang = 0;
+  enter_pin("1111");
+  kv::settings_values().lang = 1;
+  enter_pin("2222");
+  EXPECT_EQ(no.captions, (std::vector<std::pair<QString, QString>>{{"Ja", "Nein"}, {"yes", "no"}}));
+  EXPECT_EQ(kv::frmMain().spi_pending_value, "2222");
+}
+
 TEST(UserPin, FourLettersOnly) {
   struct Case {
     QString text;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QSerialPort>
@@ -18,14 +19,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "commands/parameter_file_dialogs.h"
+#include "commands/programmer_tab.h"
 #include "dialogs/frm_info.h"
 #include "dialogs/frm_splash.h"
 #include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
+#include "editor/frm_direkt_sms.h"
 #include "editor/main_window.h"
 #include "files/kvb_file.h"
 #include "fixture.h"
 #include "forms/form_instance.h"
+#include "forms/window_registry.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -293,6 +298,8 @@ TEST_F(Startup, LiveValuesFollowTheFirmwareBuild) {
       {b08, {.spi = 42, .simleer = 7}, "0042", "0", "0", "0", "0", false},
       {b17, {.spi = 999, .simleer = 7}, "0999", "1500", "9", "300", "0", true},
       {b17, {.spi = 65535}, "7261", "1500", "9", "300", "0", false},
+      {b17, {.spi = 9999}, "9999", "1500", "9", "300", "0", false},
+      {b17, {.spi = 10000}, "7261", "1500", "9", "300", "0", false},
       {b27, {.spi = 0, .simleer = 255, .datenlogger = 15}, "0000", "1500", "9", "300", "15", false},
   };
   for (const Case& c : cases) {
@@ -601,6 +608,117 @@ TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
     if (commands[i].rfind("read", 0) == 0) last_read = i;
   }
   EXPECT_GT(last_leave, last_read);
+}
+
+// After the start nothing can be edited until parameters are loaded: every text box and
+// check box of the three editor tabs is disabled.
+TEST_F(Startup, NothingCanBeEditedBeforeParametersAreLoaded) {
+  Module m;
+  write_code_file(m);
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  QTabWidget* tabs = kv::frmMain().SSTab1();
+  int fields = 0;
+  for (int tab = 0; tab < 3; ++tab)
+    for (QWidget* widget : tabs->widget(tab)->findChildren<QWidget*>()) {
+      if (qobject_cast<QLineEdit*>(widget) == nullptr &&
+          qobject_cast<QCheckBox*>(widget) == nullptr)
+        continue;
+      ++fields;
+      EXPECT_FALSE(widget->isEnabled()) << widget->objectName().toStdString();
+    }
+  EXPECT_GT(fields, 0);
+}
+
+// 15000 is the lowest serial number the calibration check takes: the backup is written.
+TEST_F(Startup, SerialNumber15000PassesTheCalibrationCheck) {
+  Module m;
+  m.serial = "15000";
+  write_code_file(m);
+  auto box = start_box(m, {});
+  sounds_.clear();
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(),
+            "Backup Copy 15000.kvb generated, please make a backup copy from this file.");
+  EXPECT_TRUE(file_exists("15000.kvb"));
+  EXPECT_EQ(sounds_, std::vector<std::string>{"complete.wav"});
+  EXPECT_EQ(kv::module_values().iguthaben, "1500");
+}
+
+// A backup whose first byte is 0 is marked unusable: the next start builds it anew from the
+// module and the code file instead of taking its block.
+TEST_F(Startup, ABackupMarkedUnusableIsRebuilt) {
+  Module m;
+  write_code_file(m);
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  const Bytes good = read_file("15123.kvb");
+  kv::modBuffer().versionrom = m.version;
+  const auto backup = kv::read_kvb_file("15123.kvb", kv::kMaxBackupFileBytes);
+  ASSERT_TRUE(backup);
+  Bytes marked(backup->bytes.begin(), backup->bytes.begin() + backup->length);
+  ASSERT_NE(marked[0], 0);
+  marked[0] = 0;
+  ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), marked));
+  ASSERT_NE(read_file("15123.kvb"), good);
+
+  kv::unload_all_forms();
+  kv::mscomm().close();
+  kv::release_instance_lock();
+  kv::scripted_answers().shown_messages.clear();
+  kv::reset_modBuffer();
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(),
+            "Backup Copy 15123.kvb generated, please make a backup copy from this file.");
+  EXPECT_EQ(read_file("15123.kvb"), good);
+}
+
+// A file of the code file's name that holds no code file: the check fails with "isn't a
+// Code-File", and no backup is written.
+TEST_F(Startup, AFileThatIsNoCodeFileIsReportedAsSuch) {
+  Module m;
+  write_file(m.version + ".kvb", Bytes(3000, 0x37));
+  auto box = start_box(m, {});
+  sounds_.clear();
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(), "Internet-Codefile v1-02j-27.kvb isn't a Code-File");
+  EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+  EXPECT_FALSE(file_exists("15123.kvb"));
+}
+
+// Two starts in one process, the shared state reset in between as between two tests: the
+// second start finds none of the windows the first one registered by name, and the texts
+// still reach the windows of the layers below them.
+TEST_F(Startup, ASecondStartBeginsFromTheResetState) {
+  kv::SaveSetting("Startup", "lang", "1");
+  kv::connect_programmer_tab();  // as the program's main does before its start
+  press_ok_when_shown();
+  ASSERT_FALSE(run_main());  // no box: the start reports every port and ends
+  EXPECT_TRUE(kv::window_registered("frmEEPtoFi"));
+  ASSERT_TRUE(kv::frmEEPtoFi_loaded());
+  EXPECT_EQ(kv::frmEEPtoFi().windowTitle().toStdString(), "write Parameters to File");
+
+  TearDown();
+  SetUp();
+  for (const char* dialog : {"frmROMfromFi", "frmEEPfromFi", "frmEEPtoFi"})
+    EXPECT_FALSE(kv::window_registered(dialog)) << dialog;
+  kv::SaveSetting("Startup", "lang", "1");
+  press_ok_when_shown();
+  ASSERT_FALSE(run_main());
+  for (const char* dialog : {"frmROMfromFi", "frmEEPfromFi", "frmEEPtoFi"})
+    EXPECT_FALSE(kv::window_registered(dialog)) << dialog;
+  EXPECT_FALSE(kv::frmEEPtoFi_loaded());
+  ASSERT_TRUE(kv::window_registered("frmDirektSMS"));
+  EXPECT_EQ(kv::frmDirektSMS().windowTitle().toStdString(), "Function direct SMS");
 }
 
 }  // namespace

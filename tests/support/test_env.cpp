@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
+#include "dialogs/frm_msg.h"
+#include "dialogs/scripted_answers.h"
 #include "forms/form_instance.h"
 #include "platform/end_program.h"
 #include "platform/folders.h"
@@ -44,19 +47,57 @@ void GlobalEnvironment::SetUp() {
 int RecordingWindow::show_message(const std::string& text, const std::string& left,
                                   const std::string& right, bool modal) {
   messages.push_back({text, left, right, modal});
-  if (!modal || next_answers.empty()) return 0;
-  const int answer = next_answers.front();
-  next_answers.erase(next_answers.begin());
-  return answer;
+  if (!modal) return 0;
+  // The scripted steps act as on the message window: a question is answered only by its
+  // two buttons (Enter and the space bar press the left one, which has the focus), a plain
+  // message by OK, Enter, the space bar or its close box; any other step changes nothing.
+  // With no step left the window is closed without an answer.
+  const bool question = !left.empty() || !right.empty();
+  auto& steps = kv::scripted_answers().msg;
+  while (!steps.empty()) {
+    const kv::MsgAnswer step = steps.front();
+    steps.pop_front();
+    switch (step) {
+      case kv::MsgAnswer::Left:
+        if (question) return 1;
+        break;
+      case kv::MsgAnswer::Right:
+        if (question) return 2;
+        break;
+      case kv::MsgAnswer::Enter:
+      case kv::MsgAnswer::Space:
+        return question ? 1 : 0;
+      case kv::MsgAnswer::Ok:
+      case kv::MsgAnswer::Close:
+        if (!question) return 0;
+        break;
+      case kv::MsgAnswer::Escape:
+        break;
+    }
+  }
+  return 0;
 }
 
 kv::MessageBoxAnswer RecordingWindow::message_box(const std::string& text, const std::string&,
                                                   kv::MessageBoxButtons) {
   message_boxes.push_back(text);
-  if (next_box_answers.empty()) return kv::MessageBoxAnswer::Ok;
-  const auto answer = next_box_answers.front();
-  next_box_answers.erase(next_box_answers.begin());
+  auto& answers = kv::scripted_answers().box;
+  if (answers.empty()) return kv::MessageBoxAnswer::Ok;
+  const kv::MessageBoxAnswer answer = answers.front();
+  answers.pop_front();
   return answer;
+}
+
+QuestionAnswerer::QuestionAnswerer(bool left) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this, left] {
+    if (!kv::frmMsg_loaded()) return;
+    kv::FrmMsg& window = kv::frmMsg();
+    if (!window.isVisible() || window.CB_links->isHidden()) return;
+    captions.emplace_back(window.CB_links->text(), window.CB_rechts->text());
+    (left ? window.CB_links : window.CB_rechts)->click();
+  });
+  timer_.start();
 }
 
 void KvTest::SetUp() {

@@ -3,11 +3,13 @@
 // a recording stand-in for the main window, and a recorder for sounds and the end.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/end_program.h"
@@ -25,9 +27,11 @@ class GlobalEnvironment : public ::testing::Environment {
   void SetUp() override;
 };
 
-// Records what the lower layers asked of the window. Modal messages take their answers
-// from a queue that a test fills before the action ("the next answer is 1").
-class RecordingWindow final : public kv::WindowPort {
+// Records what the lower layers asked of the window, on top of what the silent window keeps
+// (lamps, captions, disabled controls, the window caption). Modal messages and message boxes
+// take their answers from the scripted answers (dialogs/scripted_answers.h), as the real
+// windows do: the test sets the next answer, then triggers the action.
+class RecordingWindow final : public kv::SilentWindow {
  public:
   struct Message {
     std::string text, left, right;
@@ -35,50 +39,38 @@ class RecordingWindow final : public kv::WindowPort {
   };
   std::vector<Message> messages;
   std::vector<std::string> message_boxes;
-  std::vector<int> next_answers;
-  std::vector<kv::MessageBoxAnswer> next_box_answers;
-  std::map<kv::Lamp, bool> lamps;
-  std::map<std::string, std::string> captions;
   std::map<std::string, std::vector<std::string>> caption_history;
-  std::set<std::string> disabled;
   std::map<std::string, std::string> tooltips;
-  std::string window_title;
   int repaints = 0;
   bool busy = false;
+  int unloads = 0;
 
-  void set_lamp(kv::Lamp lamp, bool on) override { lamps[lamp] = on; }
-  bool lamp(kv::Lamp lamp) const override {
-    auto it = lamps.find(lamp);
-    return it != lamps.end() && it->second;
-  }
   void set_caption(const std::string& control, const std::string& text, bool repaint) override {
-    captions[control] = text;
+    SilentWindow::set_caption(control, text, repaint);
     caption_history[control].push_back(text);
     if (repaint) ++repaints;
   }
-  std::string caption(const std::string& control) const override {
-    auto it = captions.find(control);
-    return it == captions.end() ? std::string{} : it->second;
-  }
-  void set_enabled(const std::string& control, bool on) override {
-    if (on)
-      disabled.erase(control);
-    else
-      disabled.insert(control);
-  }
-  bool enabled(const std::string& control) const override { return !disabled.count(control); }
   void set_tooltip(const std::string& control, const std::string& text) override {
     tooltips[control] = text;
   }
-  void set_window_caption(const std::string& text) override { window_title = text; }
-  std::string window_caption() const override { return window_title; }
   int show_message(const std::string& text, const std::string& left, const std::string& right,
                    bool modal) override;
   kv::MessageBoxAnswer message_box(const std::string& text, const std::string& title,
                                    kv::MessageBoxButtons buttons) override;
   void set_busy_pointer(bool on) override { busy = on; }
   void unload() override { ++unloads; }
-  int unloads = 0;
+};
+
+// Answers every question of the message window (frmMsg with its two answer buttons) as a
+// user does, with the left or the right button, after noting the captions of both. Scripted
+// answers must be off (only_scripted false, no steps), or they answer first.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(bool left);
+  std::vector<std::pair<QString, QString>> captions;  // left and right, per question
+
+ private:
+  QTimer timer_;
 };
 
 // Base fixture: every shared value reset, a temporary working and program folder,

@@ -19,6 +19,7 @@
 #include "forms/window_registry.h"
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
+#include "platform/settings.h"
 #include "support/test_env.h"
 #include "texts/text_targets.h"
 #include "texts/texts.h"
@@ -133,6 +134,23 @@ TEST_F(EnglishTexts, EveryMessageStringIsSetInEnglish) {
   for (const auto& [value, text] : strings) EXPECT_EQ(*value, text);
   for (const std::string* s : {&m.msg_vor_codeupdate, &m.msg_spi_frage, &m.msg_download})
     EXPECT_FALSE(s->empty());
+  // The long ones too, the SIM PIN question with the default PIN 7261.
+  kv::SaveSetting("Startup", "defaultpin", "7261");
+  kv::main_texte_uk();
+  const std::pair<const std::string*, const char*> long_strings[] = {
+      {&m.msg_vor_codeupdate,
+       "If you really want to update the Programmcode, then please click <ok> after all other user "
+       "Applikations are closed, like Internet-Browser,Musicplayer,screensaver and "
+       "powersafe-options < 5 minutes, aso."},
+      {&m.msg_spi_frage,
+       "click \"Yes\" and the new PIN (spi) on the SIM-card will be programmed automatically in "
+       "the KORVELINE (needs 2 minutes) or click \"No\" and programm the new PIN on the SIM-Card "
+       "manually in a mobil phone. If the SIM-card is new, please programm the default PIN "
+       "\"7261\" manually."},
+      {&m.msg_download,
+       ", please download newest KV-Programmer.exe and code-file (v*.kvb) from www.korveline.de"},
+  };
+  for (const auto& [value, text] : long_strings) EXPECT_EQ(*value, text);
 }
 
 // The English texts of the main window, as the text tables give them (a sample of every
@@ -261,6 +279,90 @@ const Expected kMainWindow[] = {
     {"CBut_EEPtoFi", -1, "Parameters to file", "write your edited Parameters to a file"},
     {"Label8", -1, "Update Code loaded", nullptr},
 };
+
+// Every caption of the main window that the English texts set, tab by tab (the captions
+// that follow the module's build are checked with the build).
+const std::pair<std::pair<const char*, int>, const char*> kMainCaptions[] = {
+    // tab 0
+    {{"Label17", 0}, "Input e1"},
+    {{"Label17", 1}, "Input e2"},
+    {{"Label17", 2}, "Input e3"},
+    {{"Label17", 3}, "Input w1"},
+    {{"Label17", 4}, "Input w2"},
+    {{"Label17", 5}, "global pos gp"},
+    {{"Label17", 7}, "Name"},
+    {{"Label17", 6}, "Functions"},
+    // tab 1
+    {{"Label22", 0}, "Input e4"},
+    {{"Label23", 0}, "Temp. Sensor internal ti"},
+    {{"Label24", 0}, "Temp. Sensor external te"},
+    {{"Label25", 0}, "Voltage Backup Battery ak"},
+    {{"Label26", 0}, "Voltage supply vs"},
+    {{"Label27", 0}, "radio receive quality eq"},
+    {{"Label18", 1}, "Name"},
+    {{"Label18", 4}, "Functions"},
+    {{"Label99", 0}, "lower point e4"},
+    {{"Label99", 1}, "lower display value e4"},
+    {{"Label99", 2}, "upper point e4"},
+    {{"Label99", 3}, "upper display value e4"},
+    {{"Label42", -1}, "offset to adjust ti"},
+    {{"Label44", -1}, "offset to adjust te"},
+    // tab 2
+    {{"Label18", 2}, "Name"},
+    {{"Label4", 8}, "Output a1"},
+    {{"Label4", 9}, "Output a2"},
+    {{"Label4", 10}, "logical state 0=inactive"},
+    {{"Label4", 11}, "logical state 1=active"},
+    {{"Label4", 12}, "Name of the modul"},
+    {{"Label4", 22}, "email adress"},
+    {{"Label4", 13}, "SMS receive counter"},
+    {{"Label4", 14}, "SMS sent counter"},
+    {{"Label4", 0}, "displays counter"},
+    {{"Label4", 15}, "Command echo"},
+    {{"Label4", 1}, "strange mobile numb."},
+    {{"Label4", 19}, "prepaid card asset"},
+    {{"Label4", 21}, "prepaid asset lower limit"},
+    {{"Label4", 24}, "sende SMS as datalogger"},
+    {{"Label1", 2}, "mobile numbers"},
+    {{"Label4", 2}, "mobile number r"},
+    {{"Label4", 3}, "mobile number r"},
+    {{"Label4", 4}, "mobile number r"},
+    {{"Label4", 5}, "mobile number r"},
+    {{"Label4", 6}, "mobile number r"},
+    {{"Label4", 7}, "mobile number r"},
+    {{"Label43", -1}, "internal Data"},
+    {{"Label10", -1}, "Code started"},
+    {{"Label11", -1}, "internal starts"},
+    {{"Label28", -1}, "wait on power off/on"},
+    {{"Label34", -1}, "Watchdog"},
+    {{"Label35", -1}, "no radio connection"},
+    {{"Label36", -1}, "delayed Interrupts"},
+    {{"Label37", -1}, "Init Stopp I"},
+    {{"Label38", -1}, "Init Stopp II"},
+    {{"Label39", -1}, "Init Stopp III"},
+    {{"Label40", -1}, "Radio Receive   Problem"},
+    {{"Label41", -1}, "SMS sent Problem"},
+    // tab 3
+    {{"Label2", -1}, "Read"},
+    {{"Label3", -1}, "Write"},
+    {{"Label5", -1}, "Status"},
+    {{"CBut_EEPfromKV", -1}, "Parameters from KORVELINE"},
+    {{"CBut_EEPfromFi", -1}, "Parameters from file"},
+    {{"CBut_ROMfromFi", -1}, "Update Code from file"},
+    {{"CBut_EEPtoKV", -1}, "Parameters to KORVELINE"},
+    {{"CBut_EEPtoFi", -1}, "Parameters to file"},
+    {{"CBut_ROMtoKV", -1}, "Code update to KORVELINE"},
+    {{"Label7", -1}, "Parameters loaded"},
+    {{"Label6", -1}, "KORVELINE found"},
+    {{"Label8", -1}, "Update Code loaded"},
+};
+
+TEST_F(EnglishTexts, EveryCaptionOfTheMainWindow) {
+  kv::main_texte_uk();
+  for (const auto& [control, text] : kMainCaptions)
+    EXPECT_EQ(main_caption(control.first, control.second), text)
+        << kv::control_name(control.first, control.second).toStdString();
+}
 
 TEST_F(EnglishTexts, TheMainWindowTabByTab) {
   kv::main_texte_uk();

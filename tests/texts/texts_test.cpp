@@ -3,12 +3,16 @@
 #include "texts/texts.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 
+#include "commands/programmer_tab.h"
 #include "dialogs/frm_values.h"
 #include "editor/main_window.h"
 #include "forms/form_instance.h"
+#include "forms/win1252.h"
+#include "forms/window_registry.h"
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
@@ -78,6 +82,58 @@ TEST_F(Texts, MessageStringsAreEmptyUntilTheMainTextsAreApplied) {
             "Backup Copy 15042.kvb generated, please make a backup copy from this file.");
 }
 
+// Every German message string by its text (the default PIN 7261 in the SIM PIN question);
+// the program keeps them as Windows-1252 bytes.
+TEST_F(Texts, EveryMessageStringInGerman) {
+  kv::SaveSetting("Startup", "defaultpin", "7261");
+  kv::main_texte_de();
+  const kv::MsgStrings& m = kv::msg();
+  const std::pair<const std::string*, const char*> strings[] = {
+      {&m.msg_an_com, " an COM"},
+      {&m.msg_unbekannte_version, "unbekannte Version"},
+      {&m.msg_lesefehler, "Lesefehler"},
+      {&m.msg_programmierfehler, "Programmierfehler, bitte beenden Sie das Programm"},
+      {&m.msg_nichts_geladen, "nichts geladen"},
+      {&m.msg_kein_codefile, " ist kein Code-File"},
+      {&m.msg_version_passt_nicht, "Version passt nicht zu geladenen Einstellungen"},
+      {&m.msg_sicherungskopie, "Sicherungskopie "},
+      {&m.msg_angelegt,
+       " angelegt, bitte nicht löschen, diese Datei enthält gerätespezifische Kalibrierdaten, die "
+       "bei der Code-Programmierung benötigt werden."},
+      {&m.msg_nicht_gefunden, " nicht gefunden"},
+      {&m.msg_vor_codeupdate,
+       "Wenn Sie wirklich den Programmcode updaten (neu programmieren) wollen, dann schliessen Sie "
+       "bitte vorher alle anderen Hintergrundprogramme (Internet-Browser,Musicplayer, "
+       "Bildschirmschoner und powersafe-Einstellungen < 5 Minuten, usw.), und klicken dann auf "
+       "<ok>"},
+      {&m.msg_systemfile_1, "Wollen Sie wirklich das Systemfile "},
+      {&m.msg_systemfile_2, " überschreiben?"},
+      {&m.msg_sms_fehler,
+       "Es konnte keine SMS versendet werden, bitte schalten Sie die SIM-Karte ftei (evt. "
+       "Kartenguthaben) und prüfen Sie das Versenden einer SMS mit dieser SIM-Karte in einem "
+       "Handy"},
+      {&m.msg_codeupdate_noetig, "bitte programmieren Sie ein Code update"},
+      {&m.msg_spi_frage,
+       "Klicken Sie auf \"Ja\" und der PC programmiert jetzt die neue spi in die SIM-Karte im "
+       "KORVELINE (dauert 2 Minuten) oder klicken Sie auf \"Nein\" und Sie programmieren die "
+       "SIM-Karte später aus dem KORVELINE mit einem Handy auf die neue spi. Bitte beachten Sie: "
+       "ist auf der SIM-Karte eine andere spi als im KORVELINE voreingestellt (7261), dann geben "
+       "Sie bitte die spi der SIM-Karte ein und drücken auf \"Nein\". Danach schreiben Sie die "
+       "Parameter in den KORVELINE und verlassen dann den KV-Programmer, legen die "
+       "Spannungsversorgung am KORVELINE neu an und prüfen das ordentliche Hochlaufen."},
+      {&m.msg_codeprog_fehlgeschlagen,
+       "Codeprogrammierung fehlgeschlagen, bitte versuchen Sie es erneut"},
+      {&m.msg_sim_problem,
+       "ein Problem trat auf, bitte prüfen Sie die SIM-Karte im KORVELINE sofort mit einem Handy."},
+      {&m.msg_version_unbekannt, "unbekannte Version:"},
+      {&m.msg_download,
+       ", bitte downloaden Sie die neueste KV-Programmer.exe und das neueste Code-File (v*.kvb) "
+       "von www.korveline.de"},
+      {&m.msg_spi_programmiert, "spi im KORVELINE wird programmiert auf die PIN der SIM-Karte: "},
+  };
+  for (const auto& [value, text] : strings) EXPECT_EQ(kv::from_cp1252(*value).toStdString(), text);
+}
+
 TEST_F(Texts, BuildDependentTextsFollowTheModulesBuild) {
   auto& mb = kv::modBuffer();
   mb.versionrom = "";
@@ -114,6 +170,7 @@ TEST_F(Texts, BuildDependentTextsFollowTheModulesBuild) {
 
 TEST_F(Texts, PhoneRowsAndPromptsWithTheDefaultPin) {
   kv::SaveSetting("Startup", "defaultpin", "0815");
+  kv::register_command_windows();  // the write dialog, found by its name
   kv::main_texte_de();
   for (int i = 0; i <= 5; ++i) {
     EXPECT_EQ(tip("Txtr", i), "4-20 Ziffern, inkl. anführendem + für Ländervorwahl +49");
@@ -124,7 +181,12 @@ TEST_F(Texts, PhoneRowsAndPromptsWithTheDefaultPin) {
   EXPECT_EQ(kv::frmspi().Label1->text().toStdString(),
             "Bitte bestätigen Sie die PIN auf der SIM-Karte (spi), z.B. \"0815\":");
   EXPECT_TRUE(kv::frmspi().isHidden());
-  EXPECT_EQ(kv::frmEEPtoFi_texts().caption, "schreibe Einstellungen nach File");
+  const kv::NamedWindow write = kv::window_by_name("frmEEPtoFi");
+  ASSERT_NE(write.window, nullptr);
+  EXPECT_EQ(write.window->windowTitle().toStdString(), "schreibe Einstellungen nach File");
+  EXPECT_EQ(write.controls->control<QPushButton>("CBut_schreibFi")->text().toStdString(),
+            "schreibe File");
+  EXPECT_EQ(write.controls->control<QLabel>("Label1")->text().toStdString(), "Filename: ");
 
   kv::main_texte_uk();
   EXPECT_EQ(caption("Label4", 2), "mobile number r");

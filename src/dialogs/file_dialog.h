@@ -1,13 +1,14 @@
 #pragma once
-// What the three file dialogs (code file, parameter file load and write) share: a window
-// built from its design table around a file list of the working folder, shown modally and
-// centred on the screen, no default or cancel button (Escape does nothing), and the
-// scripted answers of the file-dialog seam, which it carries out through its own list and
-// buttons. A dialog that its handlers unload, or that the user closes, is unloaded when its
-// modal showing returns; one that hides itself stays loaded with its contents.
+// What the three file dialogs of the commands (code file, parameter file load and write)
+// share: a window built from its design table around a file list of the working folder,
+// shown modally and centred on the screen, no default or cancel button (Escape does
+// nothing), and the scripted answers of the file-dialog seam, which it carries out through
+// its own list and buttons. A dialog that its handlers unload, or that the user closes, is
+// unloaded when its modal showing returns; one that hides itself stays loaded with its
+// contents. It needs nothing of the commands, so it sits with the other general windows.
 #include <QDialog>
 
-#include "commands/file_list.h"
+#include "dialogs/file_list.h"
 #include "dialogs/scripted_answers.h"
 #include "forms/control_table.h"
 

@@ -1,4 +1,4 @@
-#include "commands/file_list.h"
+#include "dialogs/file_list.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "commands/file_dialog.h"
+#include "dialogs/file_dialog.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
