@@ -1,5 +1,6 @@
 // The start dialog's settings, the value windows' answers and the count-down window, on the
 // real windows.
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -207,7 +208,10 @@ TEST_F(StartupDialogs, StartDialogKeysAndTabOrder) {
     QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(w, Qt::Key_Escape);
   }
-  EXPECT_FALSE(kv::frmInfo_loaded() || kv::frmeInfo_loaded());
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->objectName().endsWith(QStringLiteral("Info")) && !top->isHidden())
+        << top->objectName().toStdString();
+  EXPECT_FALSE(kv::frmeInfo_loaded());
   EXPECT_FALSE(splash.splash_ok.value_or(false));
   EXPECT_TRUE(splash.isVisible());
   EXPECT_EQ(splash.CBsound->isChecked(), sound);
