@@ -252,11 +252,10 @@ TEST_F(Capture, NamesThatAreLinksAreNotWrittenThrough) {
   const std::vector<std::string> linked = {"15042-14-12-24-22-05-31-1.jpg",
                                            "1504214-12-24-22-05-31.kvr"};
   for (const std::string& name : linked) {
-    QFile target(outside.filePath(QString::fromStdString(name)));
-    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-    target.write(QByteArray::fromStdString("outside " + name));
-    target.close();
-    ASSERT_TRUE(QFile::link(target.fileName(), QString::fromStdString(path(name))));
+    const QString target = write_outside_file(outside, QString::fromStdString(name),
+                                              QByteArray::fromStdString("outside " + name));
+    ASSERT_FALSE(target.isEmpty());
+    ASSERT_TRUE(QFile::link(target, QString::fromStdString(path(name))));
   }
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);
   const kv::CaptureReport report = kv::sbStatusBar_DblClick();

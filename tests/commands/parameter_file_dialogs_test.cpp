@@ -156,13 +156,9 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   kv::settings_values().speaker = 0;
   QTemporaryDir outside;
   ASSERT_TRUE(outside.isValid());
-  const QString target = outside.filePath(QStringLiteral("elsewhere.kvb"));
   const QByteArray content("a file outside the working folder");
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
+  const QString target = write_outside_file(outside, QStringLiteral("elsewhere.kvb"), content);
+  ASSERT_FALSE(target.isEmpty());
   ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("Anlage1.kvb"))));
   const std::string label = caption("LB_EEPInfo");
   struct Case {

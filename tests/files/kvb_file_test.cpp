@@ -192,13 +192,9 @@ TEST_F(KvbFileTest, ANameThatIsALinkIsNeverWrittenThrough) {
   // A file outside the working folder, and links to it, to a missing file and to a folder.
   QTemporaryDir outside;
   ASSERT_TRUE(outside.isValid());
-  const QString target = outside.filePath(QStringLiteral("target"));
   const QByteArray content("the bytes of a file outside the working folder");
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
+  const QString target = kvtest::write_outside_file(outside, QStringLiteral("target"), content);
+  ASSERT_FALSE(target.isEmpty());
   const QString missing = outside.filePath(QStringLiteral("missing"));
   for (const auto& [name, link_target] :
        {std::pair{"15123.kvb", target}, std::pair{"gone.kvb", missing},

@@ -163,6 +163,15 @@ class Startup : public KvTest {
     }
   }
 
+  // What a program's end leaves behind, cleared so that the next start in this test begins
+  // as a new program would: windows, the port, the instance lock and the module's values.
+  static void end_run() {
+    kv::unload_all_forms();
+    kv::mscomm().close();
+    kv::release_instance_lock();
+    kv::reset_modBuffer();
+  }
+
   const std::vector<QString>& messages() const { return kv::scripted_answers().shown_messages; }
   static std::string text(const char* name) {
     return kv::control<QLabel>(name)->text().toStdString();
@@ -218,12 +227,9 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
   const Bytes first_backup = read_file("15123.kvb");
 
   // The next start uses the backup: no message, nothing written, the model known.
-  kv::unload_all_forms();
-  kv::mscomm().close();
-  kv::release_instance_lock();
   kv::scripted_answers().shown_messages.clear();
   sounds_.clear();
-  kv::reset_modBuffer();
+  end_run();
   press_ok_when_shown();
   ASSERT_TRUE(run_main());
   EXPECT_TRUE(messages().empty());
@@ -239,11 +245,8 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
   updated.version = "v1-02i-25";
   write_code_file(updated);
   box = start_box(updated, {});
-  kv::unload_all_forms();
-  kv::mscomm().close();
-  kv::release_instance_lock();
   kv::scripted_answers().shown_messages.clear();
-  kv::reset_modBuffer();
+  end_run();
   press_ok_when_shown();
   ASSERT_TRUE(run_main());
   ASSERT_EQ(messages().size(), 1u);
@@ -262,13 +265,9 @@ TEST_F(Startup, ABackupNameThatIsALinkIsNotWrittenThroughTheLink) {
   write_code_file(m);
   QTemporaryDir outside;
   ASSERT_TRUE(outside.isValid());
-  const QString target = outside.filePath(QStringLiteral("device"));
   const QByteArray content("not a backup, and not to be replaced");
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
+  const QString target = write_outside_file(outside, QStringLiteral("device"), content);
+  ASSERT_FALSE(target.isEmpty());
   ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("15123.kvb"))));
   auto box = start_box(m, {});
   press_ok_when_shown();
@@ -331,10 +330,7 @@ TEST_F(Startup, LiveValuesFollowTheFirmwareBuild) {
                               return status && line.find(status_read) != std::string::npos;
                             }),
               status ? 2 : 0);
-    kv::unload_all_forms();
-    kv::mscomm().close();
-    kv::release_instance_lock();
-    kv::reset_modBuffer();
+    end_run();
     kv::reset_module_values();
   }
 }
@@ -403,10 +399,7 @@ TEST_F(Startup, CalibrationCheckFailures) {
     EXPECT_EQ(kv::module_values().iguthaben, "0");
     const bool in_range = c.module.serial == "20000";
     EXPECT_EQ(kv::GetSetting("Startup", "seriennum"), in_range ? "20000" : "15000");
-    kv::unload_all_forms();
-    kv::mscomm().close();
-    kv::release_instance_lock();
-    kv::reset_modBuffer();
+    end_run();
   }
 }
 
@@ -452,10 +445,7 @@ TEST_F(Startup, BackupTooShortForTheCarriedBytesIsRebuilt) {
       EXPECT_TRUE(kv::modBuffer().romcalib_empty);  // the block taken from the backup
       EXPECT_EQ(read_file("15123.kvb").size(), static_cast<size_t>(c.length));
     }
-    kv::unload_all_forms();
-    kv::mscomm().close();
-    kv::release_instance_lock();
-    kv::reset_modBuffer();
+    end_run();
   }
 }
 
@@ -667,11 +657,8 @@ TEST_F(Startup, ABackupMarkedUnusableIsRebuilt) {
   ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), marked));
   ASSERT_NE(read_file("15123.kvb"), good);
 
-  kv::unload_all_forms();
-  kv::mscomm().close();
-  kv::release_instance_lock();
   kv::scripted_answers().shown_messages.clear();
-  kv::reset_modBuffer();
+  end_run();
   press_ok_when_shown();
   ASSERT_TRUE(run_main());
   ASSERT_EQ(messages().size(), 1u);

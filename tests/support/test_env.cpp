@@ -100,6 +100,13 @@ QuestionAnswerer::QuestionAnswerer(bool left) {
   timer_.start();
 }
 
+QString write_outside_file(const QTemporaryDir& outside, const QString& name,
+                           const QByteArray& content) {
+  QFile file(outside.filePath(name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+  return file.fileName();
+}
+
 void KvTest::SetUp() {
   exception_through_qt() = false;
   kv::reset_shared_state();

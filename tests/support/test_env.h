@@ -73,6 +73,11 @@ class QuestionAnswerer {
   QTimer timer_;
 };
 
+// Writes a file into a folder outside the working folder and returns its path (empty when it
+// could not): the target of a link through which no write may reach.
+QString write_outside_file(const QTemporaryDir& outside, const QString& name,
+                           const QByteArray& content);
+
 // Base fixture: every shared value reset, a temporary working and program folder,
 // a recording window attached, sounds recorded (speaker on), the end recorded.
 class KvTest : public ::testing::Test {
