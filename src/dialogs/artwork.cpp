@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "forms/window_font.h"
 #include "images/module_values.h"
 
 namespace kv {
@@ -11,14 +12,16 @@ namespace {
 const QColor kBlue(0, 70, 140);
 const QColor kGreen(0, 150, 60);
 
-void draw_text(QPainter& p, const QRect& box, const QString& text, int point_size,
-               bool bold = false, const QColor& colour = Qt::black) {
-  QFont font(QStringLiteral("Sans"));
-  font.setPointSize(point_size);
-  font.setBold(bold);
-  p.setFont(font);
-  p.setPen(colour);
-  p.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+ArtText art_text(const QRect& box, const QString& text, double point_size, bool bold = false,
+                 const QColor& colour = Qt::black) {
+  const QFont font = window_font(point_size, bold);
+  return {box, text, font, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, colour, {}};
+}
+
+void draw(QPainter& p, const ArtText& t) {
+  p.setFont(t.font);
+  p.setPen(t.colour);
+  p.drawText(t.box, t.flags, t.text);
 }
 
 struct HintsText {
@@ -66,7 +69,27 @@ HintsText hints_text(bool english) {
   return t;
 }
 
+// The small picture of the Programmer tab, and the drawn ok button.
+QRect tab_picture(const QRect& picture) {
+  return {30, 272, picture.width() - 60, 120};
+}
+QRect ok_button(const QRect& picture) {
+  return {picture.width() - 62, picture.height() - 38, 52, 28};
+}
+
 }  // namespace
+
+ArtText logo_text(QSize size) {
+  const int h = size.height();
+  QFont font = window_font(8.25, true);
+  font.setPixelSize(h / 3);
+  return {QRect(h * 3 / 4, 0, size.width() - h * 3 / 4, h),
+          QStringLiteral("KORVELINE"),
+          font,
+          Qt::AlignVCenter | Qt::AlignLeft,
+          kBlue,
+          QRect(QPoint(0, 0), size)};
+}
 
 QPixmap logo_pixmap(QSize size) {
   QPixmap pixmap(size.isEmpty() ? QSize(223, 84) : size);
@@ -80,14 +103,31 @@ QPixmap logo_pixmap(QSize size) {
     const int r = i * h / 8;
     p.drawArc(QRect(h / 3 - r, h / 2 - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
   }
-  QFont font(QStringLiteral("Sans"));
-  font.setBold(true);
-  font.setPixelSize(h / 3);
-  p.setFont(font);
-  p.setPen(kBlue);
-  p.drawText(QRect(h * 3 / 4, 0, pixmap.width() - h * 3 / 4, h), Qt::AlignVCenter | Qt::AlignLeft,
-             QStringLiteral("KORVELINE"));
+  draw(p, logo_text(pixmap.size()));
   return pixmap;
+}
+
+std::vector<ArtText> hints_texts(bool english) {
+  const QRect picture(0, 0, english ? 399 : 400, 600);
+  const HintsText t = hints_text(english);
+  const int w = picture.width() - 20;
+  const QRect tab = tab_picture(picture);
+  std::vector<ArtText> texts = {
+      art_text(QRect(10, 8, w, 30), t.heading, 16, true, kBlue),
+      art_text(QRect(10, 40, w, 20), t.manual, 9),
+      art_text(QRect(10, 66, w, 70), t.step1, 9),
+      art_text(QRect(10, 140, w, 50), t.step2, 9),
+      art_text(QRect(10, 192, w, 50), t.step3, 9),
+      art_text(QRect(10, 246, w, 20), t.tab, 9, true),
+      art_text(
+          QRect(tab.left() + 40, tab.top() + 18, 200, 20),
+          english ? QStringLiteral("KORVELINE connected") : QStringLiteral("KORVELINE vorhanden"),
+          9),
+      art_text(QRect(10, 402, w, 110), t.after, 9),
+      art_text(QRect(10, 512, w - 70, 70), t.warning, 10, true, Qt::red),
+      art_text(ok_button(picture).adjusted(16, 5, 0, 0), QStringLiteral("ok"), 9)};
+  for (ArtText& text : texts) text.picture = picture;
+  return texts;
 }
 
 QPixmap hints_pixmap(bool english) {
@@ -95,39 +135,24 @@ QPixmap hints_pixmap(bool english) {
   pixmap.fill(Qt::white);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  const HintsText t = hints_text(english);
-  const int w = pixmap.width() - 20;
-  draw_text(p, QRect(10, 8, w, 30), t.heading, 16, true, kBlue);
-  draw_text(p, QRect(10, 40, w, 20), t.manual, 9);
-  draw_text(p, QRect(10, 66, w, 70), t.step1, 9);
-  draw_text(p, QRect(10, 140, w, 50), t.step2, 9);
-  draw_text(p, QRect(10, 192, w, 50), t.step3, 9);
-  draw_text(p, QRect(10, 246, w, 20), t.tab, 9, true);
 
   // A small picture of the Programmer tab with the module-connected lamp lit.
-  const QRect tab(30, 272, w - 40, 120);
+  const QRect tab = tab_picture(pixmap.rect());
   p.setPen(Qt::gray);
   p.setBrush(QColor(236, 233, 216));
   p.drawRect(tab);
   p.setBrush(QColor(0, 200, 0));
   p.drawEllipse(QRect(tab.left() + 16, tab.top() + 20, 16, 16));
-  draw_text(p, QRect(tab.left() + 40, tab.top() + 18, 200, 20),
-            english ? QStringLiteral("KORVELINE connected") : QStringLiteral("KORVELINE vorhanden"),
-            9);
   for (int i = 0; i < 3; ++i) {
     p.setPen(Qt::gray);
     p.setBrush(QColor(245, 245, 245));
     p.drawRect(QRect(tab.left() + 16 + i * 100, tab.top() + 70, 90, 30));
   }
-
-  draw_text(p, QRect(10, 402, w, 110), t.after, 9);
-  draw_text(p, QRect(10, 512, w - 70, 70), t.warning, 10, true, Qt::red);
   // The drawn ok button in the lower right corner.
-  const QRect ok(pixmap.width() - 62, pixmap.height() - 38, 52, 28);
   p.setPen(Qt::black);
   p.setBrush(QColor(225, 225, 225));
-  p.drawRect(ok);
-  draw_text(p, ok.adjusted(16, 5, 0, 0), QStringLiteral("ok"), 9);
+  p.drawRect(ok_button(pixmap.rect()));
+  for (const ArtText& text : hints_texts(english)) draw(p, text);
   return pixmap;
 }
 

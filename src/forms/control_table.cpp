@@ -149,17 +149,6 @@ void WrapButton::paintEvent(QPaintEvent*) {
                         option.palette, isEnabled(), caption, QPalette::ButtonText);
 }
 
-QFont window_font(QFont font) {
-  // The design was laid out for a narrow 8-point sans-serif font: take the narrowest of the
-  // usual ones that the system has, at the application's size, set a little closer, so the
-  // design texts fit their controls.
-  font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
-                    QStringLiteral("DejaVu Sans Condensed")});
-  font.setLetterSpacing(QFont::PercentageSpacing, 93);
-  return font;
-}
-
 QColor disabled_fill(const QColor& enabled_fill, QPalette::ColorRole role) {
   // The style draws a button's face from a quarter lighter than its colour at the top down
   // to the colour itself: a button takes a darker colour to look as dark as a box.

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/window_font.h"
+
 namespace kv {
 
 enum class Kind {
@@ -126,10 +128,10 @@ class WrapButton final : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// Every window of the program looks alike: the main window's font, and a palette in which
-// a disabled control is unmistakable (a clearly darker fill, grey marks and grey text)
-// while the enabled colours stay those of the design.
-QFont window_font(QFont font);
+// Every window of the program looks alike: the windows' one font (forms/window_font.h), and
+// a palette in which a disabled control is unmistakable (a clearly darker fill, grey marks
+// and grey text) while the enabled colours stay those of the design. The builder gives it to
+// the window that it builds into.
 QPalette window_palette(QPalette palette);
 void apply_window_look(QWidget* window);
 // The colour of a disabled box (role Base) or button (role Button) whose enabled colour
@@ -151,7 +153,7 @@ QPixmap lamp_pixmap(bool lit);
 // Builds controls from tables into one window and keeps them by name.
 class ControlBuilder {
  public:
-  explicit ControlBuilder(QWidget* root) : root_(root) {}
+  explicit ControlBuilder(QWidget* root) : root_(root) { apply_window_look(root->window()); }
 
   // A container that the tables name. origin: where the container's twips coordinates
   // start, in the container's own pixels (a tab page counts from the tab control's
