@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "forms/text_fit.h"
+
 namespace kv {
 
 QString control_name(const std::string& name, int index) {
@@ -171,6 +173,7 @@ QPalette window_palette(QPalette palette) {
 void apply_window_look(QWidget* window) {
   window->setFont(window_font(window->font()));
   window->setPalette(window_palette(window->palette()));
+  fit_texts_on_show(window);
 }
 
 namespace {

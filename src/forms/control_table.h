@@ -130,8 +130,8 @@ class WrapButton final : public QPushButton {
 
 // Every window of the program looks alike: the windows' one font (forms/window_font.h), and
 // a palette in which a disabled control is unmistakable (a clearly darker fill, grey marks
-// and grey text) while the enabled colours stay those of the design. The builder gives it to
-// the window that it builds into.
+// and grey text) while the enabled colours stay those of the design; and texts that fit
+// their controls (forms/text_fit.h). The builder gives it to the window that it builds into.
 QPalette window_palette(QPalette palette);
 void apply_window_look(QWidget* window);
 // The colour of a disabled box (role Base) or button (role Button) whose enabled colour

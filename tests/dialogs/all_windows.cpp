@@ -19,6 +19,7 @@
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
+#include "startup/main_window_port.h"
 #include "texts/texts.h"
 
 namespace kvtest {
@@ -37,11 +38,11 @@ std::vector<QWidget*> open_windows(const Language& language, int build) {
   kv::apply_main_texts();
 
   kv::FrmMain& main = kv::frmMain();
-  if (auto* info = main.control<QLabel>("LB_KVInfo")) {
-    const auto* update = main.control<QAbstractButton>("CBut_ROMtoKV");
-    info->setText(kv::from_cp1252(kv::msg().msg_programmierfehler) +
-                  QStringLiteral(" (error #6 at ") + update->text() + QStringLiteral(")"));
-  }
+  // Through the main window's port, as the code update sets it.
+  kv::main_window_port().set_caption("LB_KVInfo",
+                                     kv::msg().msg_programmierfehler + " (error #6 at " +
+                                         kv::main_window_port().caption("CBut_ROMtoKV") + ")",
+                                     false);
 
   std::vector<QWidget*> windows = {&main,
                                    &splash,

@@ -1,0 +1,212 @@
+#include "forms/text_fit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// The design's box and font of a control, kept at its first fit.
+constexpr const char* kDesignRect = "kvDesignRect";
+constexpr const char* kDesignFont = "kvDesignFont";
+// Marks a window that fits its texts.
+constexpr const char* kFitsTexts = "kvFitsTexts";
+// The most a text may shrink: half a point.
+constexpr double kLeastSizeStep = 0.25;
+constexpr int kSizeSteps = 2;
+// The farthest a control grows, in pixels on each side.
+constexpr int kMostGrowth = 160;
+// The room kept free inside a frame's or a window's border.
+constexpr int kBorderRoom = 3;
+
+int label_flags(const QLabel* label) {
+  return int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+}
+
+QRect button_area(const QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  return button->style()
+      ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+      .adjusted(1, 0, -1, 0);
+}
+
+QRect check_box_area(const QCheckBox* box) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  option.text = box->text();
+  return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+}
+
+// What the control's text takes and what it has, in the control's coordinates.
+struct Extent {
+  QRect needed, area;
+};
+
+Extent extent(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    const QRect area = label->contentsRect();
+    return {QFontMetrics(label->font()).boundingRect(area, label_flags(label), label->text()),
+            area};
+  }
+  if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+    const QRect area = button_area(button);
+    return {QFontMetrics(button->font())
+                .boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                              button->text()),
+            area};
+  }
+  if (const auto* box = qobject_cast<const QCheckBox*>(w)) {
+    const QRect area = check_box_area(box);
+    return {QFontMetrics(box->font())
+                .boundingRect(area, Qt::AlignVCenter | Qt::TextShowMnemonic, box->text()),
+            area};
+  }
+  return {};
+}
+
+QString text_of(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+  return {};
+}
+
+bool fittable(const QWidget* w) {
+  // A control placed by a layout (a status bar's panels, a message box) is the layout's.
+  return !w->isWindow() && !w->objectName().isEmpty() && w->parentWidget()->layout() == nullptr &&
+         (qobject_cast<const QLabel*>(w) != nullptr ||
+          qobject_cast<const QPushButton*>(w) != nullptr ||
+          qobject_cast<const QCheckBox*>(w) != nullptr);
+}
+
+// What a neighbour covers in its container: a label its text, any other control its box.
+QRect covered(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    if (label->text().isEmpty()) return label->pixmap().isNull() ? QRect() : label->geometry();
+    return extent(label).needed.translated(label->pos());
+  }
+  return w->geometry();
+}
+
+// Whether the control, at its present box, shows its text whole without covering another
+// control or passing its container's border.
+bool fits_in_place(const QWidget* w, const std::vector<QRect>& others, const QRect& room) {
+  if (!text_fits(w) || !room.contains(w->geometry())) return false;
+  const QRect mine = qobject_cast<const QLabel*>(w) != nullptr
+                         ? extent(w).needed.translated(w->pos())
+                         : w->geometry();
+  return std::none_of(others.begin(), others.end(),
+                      [&mine](const QRect& r) { return r.intersects(mine); });
+}
+
+class ShowFilter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->isWindow()) fit_texts(w);
+    return false;
+  }
+};
+
+}  // namespace
+
+bool text_fits(const QWidget* control) {
+  if (text_of(control).isEmpty()) return true;
+  const Extent e = extent(control);
+  return e.area.contains(e.needed);
+}
+
+bool text_elided(const QWidget*) {
+  return false;
+}
+
+void fit_text(QWidget* w) {
+  if (!fittable(w)) return;
+  if (!w->property(kDesignRect).isValid()) {
+    w->setProperty(kDesignRect, w->geometry());
+    w->setProperty(kDesignFont, w->font());
+  }
+  const QRect design = w->property(kDesignRect).toRect();
+  const QFont design_font = w->property(kDesignFont).value<QFont>();
+  w->setGeometry(design);
+  w->setFont(design_font);
+  if (text_fits(w)) return;
+
+  // A size up to half a point smaller.
+  std::vector<QFont> fonts = {design_font};
+  for (int step = 1; step <= kSizeSteps; ++step) {
+    QFont smaller = design_font;
+    smaller.setPointSizeF(design_font.pointSizeF() - step * kLeastSizeStep);
+    fonts.push_back(smaller);
+  }
+  for (size_t i = 1; i < fonts.size(); ++i) {
+    w->setFont(fonts[i]);
+    if (text_fits(w)) return;
+  }
+
+  // Growing into free room: the least growth that holds the text, first at the design's
+  // size, then at the smaller ones; downwards and upwards, then sideways away from the
+  // alignment's edge.
+  const QWidget* parent = w->parentWidget();
+  const int inset =
+      (qobject_cast<const QGroupBox*>(parent) != nullptr || parent->isWindow()) ? kBorderRoom : 0;
+  const QRect room = parent->rect().adjusted(inset, inset, -inset, -inset);
+  std::vector<QRect> others;
+  for (const QObject* child : parent->children()) {
+    const auto* sibling = qobject_cast<const QWidget*>(child);
+    if (sibling == nullptr || sibling == w || sibling->isWindow()) continue;
+    const QRect r = covered(sibling);
+    if (!r.isEmpty()) others.push_back(r);
+  }
+  Qt::Alignment across = Qt::AlignHCenter;
+  if (const auto* label = qobject_cast<const QLabel*>(w))
+    across = label->alignment() & Qt::AlignHorizontal_Mask;
+  const int right = (across & Qt::AlignRight) != 0 ? 0 : 1;
+  const int left = (across & Qt::AlignLeft) != 0 ? 0 : 1;
+  const QMargins ways[] = {
+      {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, {left, 0, right, 0}, {left, 1, right, 1}};
+  for (const QFont& font : fonts) {
+    w->setFont(font);
+    for (int g = 1; g <= kMostGrowth; ++g) {
+      for (const QMargins& way : ways) {
+        w->setGeometry(design.marginsAdded(way * g));
+        if (fits_in_place(w, others, room)) return;
+      }
+    }
+  }
+  // Nothing fits: the design's box and size.
+  w->setGeometry(design);
+  w->setFont(design_font);
+}
+
+void fit_texts(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) fit_text(w);
+}
+
+void fit_texts_of_all_windows() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->property(kFitsTexts).toBool()) fit_texts(window);
+}
+
+void fit_texts_on_show(QWidget* window) {
+  if (window->property(kFitsTexts).toBool()) return;
+  window->setProperty(kFitsTexts, true);
+  window->installEventFilter(new ShowFilter(window));
+  if (window->isVisible()) fit_texts(window);
+}
+
+}  // namespace kv

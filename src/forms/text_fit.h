@@ -1,0 +1,28 @@
+#pragma once
+// Every text a control shows fits the control. The design's boxes were measured for a small
+// Windows font; where a box cannot hold its text in the windows' font, the text takes a size
+// up to half a point smaller, else the control grows into free room beside it (covering no
+// other control or text, staying inside its frame), and as the last resort the label shows
+// the start of its text with an ellipsis and the whole text as its tooltip. Each fit starts
+// again from the design's box and font, so a shorter text returns the control to them.
+class QWidget;
+
+namespace kv {
+
+// Whether the control's text fits it in its font (labels wrapped as they wrap; buttons and
+// check boxes in their caption area). A control without text fits.
+bool text_fits(const QWidget* control);
+// Fits the text of one label, button or check box; other controls are left alone.
+void fit_text(QWidget* control);
+// Fits every control of a window.
+void fit_texts(QWidget* window);
+// Fits the controls of every window that fits its texts on showing (after new texts).
+void fit_texts_of_all_windows();
+// The window fits its texts whenever it is shown; the form builder sets this up for every
+// window it builds.
+void fit_texts_on_show(QWidget* window);
+
+// Whether the last resort cut the label's text (the tooltip then holds the whole text).
+bool text_elided(const QWidget* control);
+
+}  // namespace kv
