@@ -1,5 +1,6 @@
 #include "dialogs/artwork.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -69,26 +70,67 @@ HintsText hints_text(bool english) {
   return t;
 }
 
-// The small picture of the Programmer tab, and the drawn ok button.
-QRect tab_picture(const QRect& picture) {
-  return {30, 272, picture.width() - 60, 120};
-}
+// The drawn ok button in the lower right corner.
 QRect ok_button(const QRect& picture) {
   return {picture.width() - 62, picture.height() - 38, 52, 28};
+}
+
+// The texts from top to bottom, each as high as it wraps, and the small picture of the
+// Programmer tab after the line that introduces it.
+struct HintsLayout {
+  std::vector<ArtText> texts;
+  QRect tab;
+};
+
+HintsLayout hints_layout(bool english) {
+  const QRect picture(0, 0, english ? 399 : 400, 600);
+  const HintsText t = hints_text(english);
+  const int w = picture.width() - 20;
+  HintsLayout layout;
+  int y = 8;
+  auto add = [&](const QString& text, double size, bool bold, const QColor& colour, int width,
+                 int gap) {
+    ArtText a = art_text(QRect(10, y, width, picture.height()), text, size, bold, colour);
+    a.box.setHeight(QFontMetrics(a.font).boundingRect(a.box, a.flags, text).height());
+    layout.texts.push_back(a);
+    y += a.box.height() + gap;
+  };
+  add(t.heading, 16, true, kBlue, w, 6);
+  add(t.manual, 9, false, Qt::black, w, 10);
+  add(t.step1, 9, false, Qt::black, w, 8);
+  add(t.step2, 9, false, Qt::black, w, 8);
+  add(t.step3, 9, false, Qt::black, w, 12);
+  add(t.tab, 9, true, Qt::black, w, 6);
+  layout.tab = QRect(30, y, w - 40, 110);
+  ArtText lamp = art_text(
+      QRect(layout.tab.left() + 40, layout.tab.top() + 18, 200, 0),
+      english ? QStringLiteral("KORVELINE connected") : QStringLiteral("KORVELINE vorhanden"), 9);
+  lamp.box.setHeight(QFontMetrics(lamp.font).height());
+  layout.texts.push_back(lamp);
+  y = layout.tab.bottom() + 12;
+  add(t.after, 9, false, Qt::black, w, 12);
+  // Clear of the ok button in the corner.
+  add(t.warning, 10, true, Qt::red, w - 70, 0);
+  ArtText ok = art_text(ok_button(picture), QStringLiteral("ok"), 9);
+  ok.flags = Qt::AlignCenter;
+  layout.texts.push_back(ok);
+  for (ArtText& text : layout.texts) text.picture = picture;
+  return layout;
 }
 
 }  // namespace
 
 ArtText logo_text(QSize size) {
   const int h = size.height();
+  const QRect box(h * 3 / 4, 0, size.width() - h * 3 / 4 - 4, h);
+  // A third of the logo's height, or as large as the name still fits beside the arcs.
   QFont font = window_font(8.25, true);
-  font.setPixelSize(h / 3);
-  return {QRect(h * 3 / 4, 0, size.width() - h * 3 / 4, h),
-          QStringLiteral("KORVELINE"),
-          font,
-          Qt::AlignVCenter | Qt::AlignLeft,
-          kBlue,
-          QRect(QPoint(0, 0), size)};
+  for (int pixels = h / 3; pixels > 6; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).horizontalAdvance(QStringLiteral("KORVELINE")) <= box.width()) break;
+  }
+  return {box,   QStringLiteral("KORVELINE"), font, Qt::AlignVCenter | Qt::AlignLeft,
+          kBlue, QRect(QPoint(0, 0), size)};
 }
 
 QPixmap logo_pixmap(QSize size) {
@@ -108,26 +150,7 @@ QPixmap logo_pixmap(QSize size) {
 }
 
 std::vector<ArtText> hints_texts(bool english) {
-  const QRect picture(0, 0, english ? 399 : 400, 600);
-  const HintsText t = hints_text(english);
-  const int w = picture.width() - 20;
-  const QRect tab = tab_picture(picture);
-  std::vector<ArtText> texts = {
-      art_text(QRect(10, 8, w, 30), t.heading, 16, true, kBlue),
-      art_text(QRect(10, 40, w, 20), t.manual, 9),
-      art_text(QRect(10, 66, w, 70), t.step1, 9),
-      art_text(QRect(10, 140, w, 50), t.step2, 9),
-      art_text(QRect(10, 192, w, 50), t.step3, 9),
-      art_text(QRect(10, 246, w, 20), t.tab, 9, true),
-      art_text(
-          QRect(tab.left() + 40, tab.top() + 18, 200, 20),
-          english ? QStringLiteral("KORVELINE connected") : QStringLiteral("KORVELINE vorhanden"),
-          9),
-      art_text(QRect(10, 402, w, 110), t.after, 9),
-      art_text(QRect(10, 512, w - 70, 70), t.warning, 10, true, Qt::red),
-      art_text(ok_button(picture).adjusted(16, 5, 0, 0), QStringLiteral("ok"), 9)};
-  for (ArtText& text : texts) text.picture = picture;
-  return texts;
+  return hints_layout(english).texts;
 }
 
 QPixmap hints_pixmap(bool english) {
@@ -137,7 +160,7 @@ QPixmap hints_pixmap(bool english) {
   p.setRenderHint(QPainter::Antialiasing);
 
   // A small picture of the Programmer tab with the module-connected lamp lit.
-  const QRect tab = tab_picture(pixmap.rect());
+  const QRect tab = hints_layout(english).tab;
   p.setPen(Qt::gray);
   p.setBrush(QColor(236, 233, 216));
   p.drawRect(tab);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -20,6 +21,10 @@ namespace {
 // The design's box and font of a control, kept at its first fit.
 constexpr const char* kDesignRect = "kvDesignRect";
 constexpr const char* kDesignFont = "kvDesignFont";
+// A label cut with an ellipsis: the text it shows, and the tooltip it had before.
+constexpr const char* kShownText = "kvShownText";
+constexpr const char* kToolTipBefore = "kvToolTipBefore";
+constexpr const char* kToolTipSet = "kvToolTipSet";
 // Marks a window that fits its texts.
 constexpr const char* kFitsTexts = "kvFitsTexts";
 // The most a text may shrink: half a point.
@@ -94,7 +99,8 @@ bool fittable(const QWidget* w) {
 QRect covered(const QWidget* w) {
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
     if (label->text().isEmpty()) return label->pixmap().isNull() ? QRect() : label->geometry();
-    return extent(label).needed.translated(label->pos());
+    // What it shows of its text: a text cut by its box ends at the box.
+    return extent(label).needed.translated(label->pos()).intersected(label->geometry());
   }
   return w->geometry();
 }
@@ -108,6 +114,65 @@ bool fits_in_place(const QWidget* w, const std::vector<QRect>& others, const QRe
                          : w->geometry();
   return std::none_of(others.begin(), others.end(),
                       [&mine](const QRect& r) { return r.intersects(mine); });
+}
+
+// The longest start of the text that, with an ellipsis, fits the label as it wraps.
+QString elided(const QLabel* label) {
+  const QString text = label->text();
+  const QRect area = label->contentsRect();
+  const QFontMetrics metrics(label->font());
+  auto candidate = [&text](qsizetype n) { return text.left(n).trimmed() + QChar(0x2026); };
+  auto fits = [&](qsizetype n) {
+    return area.contains(metrics.boundingRect(area, label_flags(label), candidate(n)));
+  };
+  qsizetype low = 0, high = text.size();
+  while (low < high) {
+    const qsizetype middle = (low + high + 1) / 2;
+    if (fits(middle))
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return candidate(low);
+}
+
+// Paints a cut label's shown text in place of its own.
+class ElidedPaint final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (event->type() != QEvent::Paint || label == nullptr || !text_elided(label)) return false;
+    QPainter painter(label);
+    label->style()->drawItemText(&painter, label->contentsRect(), label_flags(label),
+                                 label->palette(), label->isEnabled(), shown_text(label),
+                                 label->foregroundRole());
+    return true;
+  }
+};
+
+void undo_elision(QWidget* w) {
+  if (!text_elided(w)) return;
+  // The tooltip goes back unless someone gave the control a new one meanwhile.
+  if (w->toolTip() == w->property(kToolTipSet).toString())
+    w->setToolTip(w->property(kToolTipBefore).toString());
+  w->setProperty(kShownText, QVariant());
+  w->update();
+}
+
+void elide(QLabel* label) {
+  static const char* const kFilter = "kvElidedPaint";
+  if (!label->property(kFilter).toBool()) {
+    label->setProperty(kFilter, true);
+    label->installEventFilter(new ElidedPaint(label));
+  }
+  label->setProperty(kToolTipBefore, label->toolTip());
+  label->setProperty(kShownText, elided(label));
+  label->setToolTip(label->text());
+  label->setProperty(kToolTipSet, label->text());
+  label->update();
 }
 
 class ShowFilter final : public QObject {
@@ -130,8 +195,21 @@ bool text_fits(const QWidget* control) {
   return e.area.contains(e.needed);
 }
 
-bool text_elided(const QWidget*) {
-  return false;
+bool text_elided(const QWidget* control) {
+  return control->property(kShownText).isValid();
+}
+
+TextFit text_fit(const QWidget* control) {
+  if (text_elided(control)) return TextFit::Elided;
+  const QVariant design = control->property(kDesignRect);
+  if (!design.isValid()) return TextFit::Design;
+  if (control->geometry() != design.toRect()) return TextFit::Grown;
+  if (control->font() != control->property(kDesignFont).value<QFont>()) return TextFit::Smaller;
+  return TextFit::Design;
+}
+
+QString shown_text(const QWidget* control) {
+  return text_elided(control) ? control->property(kShownText).toString() : text_of(control);
 }
 
 void fit_text(QWidget* w) {
@@ -142,6 +220,7 @@ void fit_text(QWidget* w) {
   }
   const QRect design = w->property(kDesignRect).toRect();
   const QFont design_font = w->property(kDesignFont).value<QFont>();
+  undo_elision(w);
   w->setGeometry(design);
   w->setFont(design_font);
   if (text_fits(w)) return;
@@ -164,7 +243,9 @@ void fit_text(QWidget* w) {
   const QWidget* parent = w->parentWidget();
   const int inset =
       (qobject_cast<const QGroupBox*>(parent) != nullptr || parent->isWindow()) ? kBorderRoom : 0;
-  const QRect room = parent->rect().adjusted(inset, inset, -inset, -inset);
+  // A design box that already reaches into the border keeps that much (its text keeps clear of
+  // the border by its margins).
+  const QRect room = parent->rect().adjusted(inset, inset, -inset, -inset).united(design);
   std::vector<QRect> others;
   for (const QObject* child : parent->children()) {
     const auto* sibling = qobject_cast<const QWidget*>(child);
@@ -188,9 +269,11 @@ void fit_text(QWidget* w) {
       }
     }
   }
-  // Nothing fits: the design's box and size.
+  // Nothing fits: the design's box and size, and a label shows the start of its text with an
+  // ellipsis and the whole text as its tooltip.
   w->setGeometry(design);
   w->setFont(design_font);
+  if (auto* label = qobject_cast<QLabel*>(w)) elide(label);
 }
 
 void fit_texts(QWidget* window) {

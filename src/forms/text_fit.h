@@ -5,6 +5,8 @@
 // other control or text, staying inside its frame), and as the last resort the label shows
 // the start of its text with an ellipsis and the whole text as its tooltip. Each fit starts
 // again from the design's box and font, so a shorter text returns the control to them.
+#include <QString>
+
 class QWidget;
 
 namespace kv {
@@ -22,7 +24,14 @@ void fit_texts_of_all_windows();
 // window it builds.
 void fit_texts_on_show(QWidget* window);
 
-// Whether the last resort cut the label's text (the tooltip then holds the whole text).
+// Whether the last resort cut the label's text (the tooltip then holds the whole text), and
+// the text the label then shows.
 bool text_elided(const QWidget* control);
+QString shown_text(const QWidget* control);
+
+// What the fit did to a control: nothing, a smaller size, a grown box (at the design's size or
+// a smaller one), or the ellipsis.
+enum class TextFit { Design, Smaller, Grown, Elided };
+TextFit text_fit(const QWidget* control);
 
 }  // namespace kv

@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -35,6 +36,7 @@
 #include "editor/main_window.h"
 #include "forms/control_table.h"
 #include "forms/form_instance.h"
+#include "forms/text_fit.h"
 #include "forms/win1252.h"
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
@@ -79,9 +81,14 @@ std::string size_text(const QSize& s) {
 std::string cut(QWidget* w) {
   if (auto* label = qobject_cast<QLabel*>(w)) {
     if (label->text().isEmpty()) return {};
+    // The last resort: the start of the text with an ellipsis, the whole text as tooltip.
+    const QString shown = kv::shown_text(label);
+    if (kv::text_elided(label) &&
+        (!shown.endsWith(QChar(0x2026)) || label->toolTip() != label->text()))
+      return "\"" + label->text().toStdString() + "\" cut without its whole text as tooltip";
     const QRect area = label->contentsRect();
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    const QRect needed = QFontMetrics(label->font()).boundingRect(area, flags, label->text());
+    const QRect needed = QFontMetrics(label->font()).boundingRect(area, flags, shown);
     if (area.contains(needed)) return {};
     return "\"" + label->text().toStdString() + "\" needs " + size_text(needed.size()) + ", has " +
            size_text(area.size());
@@ -157,6 +164,8 @@ class WindowTexts : public KvTest {
 TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
   // Failures by window, control and text, with the languages and builds that show them.
   std::map<std::string, std::set<std::string>> failures;
+  // The controls that needed more than the design's box and size, for the record.
+  std::map<std::string, std::set<std::string>> fits;
   for (const Language& language : kLanguages) {
     for (int build : kTextBuilds) {
       const std::string where = std::string(language.name) + " build " + std::to_string(build);
@@ -165,6 +174,15 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
           if (w->objectName().isEmpty() || !shown(w) ||
               qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
             continue;
+          const kv::TextFit fit = kv::text_fit(w);
+          if (fit != kv::TextFit::Design) {
+            const char* how = fit == kv::TextFit::Smaller ? "smaller"
+                              : fit == kv::TextFit::Grown ? "grown"
+                                                          : "ellipsis";
+            fits[window->objectName().toStdString() + ": " + w->objectName().toStdString() + " " +
+                 how]
+                .insert(where);
+          }
           const std::string problem = cut(w);
           if (!problem.empty())
             failures[window->objectName().toStdString() + ": " + w->objectName().toStdString() +
@@ -183,6 +201,11 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
       }
       kv::unload_all_forms();
     }
+  }
+  for (const auto& [fit, where] : fits) {
+    std::ostringstream list;
+    for (const std::string& w : where) list << (list.tellp() > 0 ? ", " : "") << w;
+    std::cout << "[ fit      ] " << fit << " [" << list.str() << "]\n";
   }
   for (const auto& [failure, where] : failures) {
     std::ostringstream list;
