@@ -253,26 +253,54 @@ void fit_text(QWidget* w) {
     const QRect r = covered(sibling);
     if (!r.isEmpty()) others.push_back(r);
   }
-  Qt::Alignment across = Qt::AlignHCenter;
-  if (const auto* label = qobject_cast<const QLabel*>(w))
-    across = label->alignment() & Qt::AlignHorizontal_Mask;
-  const int right = (across & Qt::AlignRight) != 0 ? 0 : 1;
-  const int left = (across & Qt::AlignLeft) != 0 ? 0 : 1;
-  const QMargins ways[] = {
-      {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, {left, 0, right, 0}, {left, 1, right, 1}};
-  for (const QFont& font : fonts) {
-    w->setFont(font);
-    for (int g = 1; g <= kMostGrowth; ++g) {
+  // The text stays where its alignment holds it: a top-aligned text grows downwards, a
+  // centred one both ways or one; a left-aligned text to the right, then to the left.
+  Qt::Alignment align = Qt::AlignCenter;
+  if (const auto* label = qobject_cast<const QLabel*>(w)) align = label->alignment();
+  std::vector<QMargins> verticals;
+  if ((align & Qt::AlignTop) != 0)
+    verticals = {QMargins(0, 0, 0, 1)};
+  else if ((align & Qt::AlignBottom) != 0)
+    verticals = {QMargins(0, 1, 0, 0)};
+  else
+    verticals = {QMargins(0, 1, 0, 1), QMargins(0, 0, 0, 1), QMargins(0, 1, 0, 0)};
+  const QMargins along = (align & Qt::AlignLeft) != 0    ? QMargins(0, 0, 1, 0)
+                         : (align & Qt::AlignRight) != 0 ? QMargins(1, 0, 0, 0)
+                                                         : QMargins(1, 0, 1, 0);
+  const QMargins back = (align & Qt::AlignLeft) != 0    ? QMargins(1, 0, 0, 0)
+                        : (align & Qt::AlignRight) != 0 ? QMargins(0, 0, 1, 0)
+                                                        : QMargins(1, 0, 1, 0);
+  std::vector<QMargins> ways = verticals;
+  ways.push_back(along);
+  ways.push_back(back);
+  for (const QMargins& v : verticals) {
+    ways.push_back(v + along);
+    ways.push_back(v + back);
+  }
+  // The least growth, at the design's size before the smaller ones.
+  for (int g = 1; g <= kMostGrowth; ++g) {
+    for (const QFont& font : fonts) {
+      w->setFont(font);
       for (const QMargins& way : ways) {
         w->setGeometry(design.marginsAdded(way * g));
         if (fits_in_place(w, others, room)) return;
       }
     }
   }
-  // Nothing fits: the design's box and size, and a label shows the start of its text with an
-  // ellipsis and the whole text as its tooltip.
-  w->setGeometry(design);
+  // Nothing fits: the design's size, and a label shows as much of the start of its text as
+  // the free room above and below it holds, with an ellipsis and the whole text as tooltip.
   w->setFont(design_font);
+  QRect tallest = design;
+  for (int g = 1; g <= kMostGrowth; ++g) {
+    for (const QMargins& v : verticals) {
+      const QRect r = design.marginsAdded(v * g);
+      if (r.height() > tallest.height() && room.contains(r) &&
+          std::none_of(others.begin(), others.end(),
+                       [&r](const QRect& other) { return other.intersects(r); }))
+        tallest = r;
+    }
+  }
+  w->setGeometry(qobject_cast<QLabel*>(w) != nullptr ? tallest : design);
   if (auto* label = qobject_cast<QLabel*>(w)) elide(label);
 }
 
