@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QVariant>
@@ -21,6 +20,7 @@ namespace {
 // The design's box and font of a control, kept at its first fit.
 constexpr const char* kDesignRect = "kvDesignRect";
 constexpr const char* kDesignFont = "kvDesignFont";
+constexpr const char* kDesignMargins = "kvDesignMargins";
 // A label cut with an ellipsis: the text it shows, and the tooltip it had before.
 constexpr const char* kShownText = "kvShownText";
 constexpr const char* kToolTipBefore = "kvToolTipBefore";
@@ -32,19 +32,22 @@ constexpr double kLeastSizeStep = 0.25;
 constexpr int kSizeSteps = 2;
 // The farthest a control grows, in pixels on each side.
 constexpr int kMostGrowth = 160;
-// The room kept free inside a frame's or a window's border.
-constexpr int kBorderRoom = 3;
+// The room kept free inside a frame's or a window's border, and around another control.
+constexpr int kBorderRoom = 5;
+constexpr int kControlRoom = 2;
 
 int label_flags(const QLabel* label) {
   return int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
 }
 
 QRect button_area(const QPushButton* button) {
+  // Where the button draws its caption, clear of its rounded border.
   QStyleOptionButton option;
   option.initFrom(button);
   return button->style()
       ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
-      .adjusted(1, 0, -1, 0);
+      .adjusted(1, 0, -1, 0)
+      .intersected(button->rect().adjusted(4, 2, -4, -2));
 }
 
 QRect check_box_area(const QCheckBox* box) {
@@ -214,16 +217,68 @@ QString shown_text(const QWidget* control) {
 
 void fit_text(QWidget* w) {
   if (!fittable(w)) return;
+  auto* label = qobject_cast<QLabel*>(w);
   if (!w->property(kDesignRect).isValid()) {
     w->setProperty(kDesignRect, w->geometry());
     w->setProperty(kDesignFont, w->font());
+    w->setProperty(kDesignMargins, QVariant::fromValue(w->contentsMargins()));
   }
   const QRect design = w->property(kDesignRect).toRect();
   const QFont design_font = w->property(kDesignFont).value<QFont>();
+  const auto design_margins = w->property(kDesignMargins).value<QMargins>();
   undo_elision(w);
   w->setGeometry(design);
   w->setFont(design_font);
-  if (text_fits(w)) return;
+  w->setContentsMargins(design_margins);
+  if (text_of(w).isEmpty()) return;
+
+  // The room: inside the container's border (a design box that already reaches into it keeps
+  // that much), clear of the other controls and of the texts of the other labels.
+  const QWidget* parent = w->parentWidget();
+  const int inset =
+      (qobject_cast<const QGroupBox*>(parent) != nullptr || parent->isWindow()) ? kBorderRoom : 0;
+  const QRect inside = parent->rect().adjusted(inset, inset, -inset, -inset);
+  const QRect room = inside.united(design);
+  std::vector<QRect> others;
+  std::vector<QRect> fields;  // the controls that are no label and no frame
+  for (const QObject* child : parent->children()) {
+    const auto* sibling = qobject_cast<const QWidget*>(child);
+    if (sibling == nullptr || sibling == w || sibling->isWindow()) continue;
+    const QRect r = covered(sibling);
+    if (r.isEmpty()) continue;
+    // A frame that the design box already reaches into (a frame drawn around the control)
+    // is no obstacle; a text keeps a little room beside a field or button.
+    if (qobject_cast<const QGroupBox*>(sibling) != nullptr) {
+      if (!r.intersects(design)) others.push_back(r);
+    } else {
+      if (qobject_cast<const QLabel*>(sibling) == nullptr) fields.push_back(r);
+      others.push_back(qobject_cast<const QLabel*>(sibling) != nullptr
+                           ? r
+                           : r.adjusted(-kControlRoom, 0, kControlRoom, 0));
+    }
+  }
+  // A label's text keeps inside the border and clear of the fields beside it in its row: its
+  // margins grow where its box reaches into them.
+  auto fits_here = [&] {
+    if (label != nullptr) {
+      const QRect box = label->geometry();
+      QMargins m = design_margins;
+      m.setLeft(std::max(m.left(), inside.left() - box.left()));
+      m.setRight(std::max(m.right(), box.right() - inside.right()));
+      for (const QRect& f : fields) {
+        // A field of the same row: the heights overlap by half the smaller one.
+        const int overlap = std::min(f.bottom(), box.bottom()) - std::max(f.top(), box.top()) + 1;
+        if (overlap < std::min(f.height(), box.height()) / 2) continue;
+        if (f.left() > box.left())
+          m.setRight(std::max(m.right(), box.right() - f.left() + 1 + kControlRoom));
+        else if (f.right() < box.right())
+          m.setLeft(std::max(m.left(), f.right() + 1 + kControlRoom - box.left()));
+      }
+      label->setContentsMargins(m);
+    }
+    return fits_in_place(w, others, room);
+  };
+  if (fits_here()) return;
 
   // A size up to half a point smaller.
   std::vector<QFont> fonts = {design_font};
@@ -234,29 +289,13 @@ void fit_text(QWidget* w) {
   }
   for (size_t i = 1; i < fonts.size(); ++i) {
     w->setFont(fonts[i]);
-    if (text_fits(w)) return;
+    if (fits_here()) return;
   }
 
-  // Growing into free room: the least growth that holds the text, first at the design's
-  // size, then at the smaller ones; downwards and upwards, then sideways away from the
-  // alignment's edge.
-  const QWidget* parent = w->parentWidget();
-  const int inset =
-      (qobject_cast<const QGroupBox*>(parent) != nullptr || parent->isWindow()) ? kBorderRoom : 0;
-  // A design box that already reaches into the border keeps that much (its text keeps clear of
-  // the border by its margins).
-  const QRect room = parent->rect().adjusted(inset, inset, -inset, -inset).united(design);
-  std::vector<QRect> others;
-  for (const QObject* child : parent->children()) {
-    const auto* sibling = qobject_cast<const QWidget*>(child);
-    if (sibling == nullptr || sibling == w || sibling->isWindow()) continue;
-    const QRect r = covered(sibling);
-    if (!r.isEmpty()) others.push_back(r);
-  }
   // The text stays where its alignment holds it: a top-aligned text grows downwards, a
   // centred one both ways or one; a left-aligned text to the right, then to the left.
   Qt::Alignment align = Qt::AlignCenter;
-  if (const auto* label = qobject_cast<const QLabel*>(w)) align = label->alignment();
+  if (label != nullptr) align = label->alignment();
   std::vector<QMargins> verticals;
   if ((align & Qt::AlignTop) != 0)
     verticals = {QMargins(0, 0, 0, 1)};
@@ -277,15 +316,23 @@ void fit_text(QWidget* w) {
     ways.push_back(v + along);
     ways.push_back(v + back);
   }
-  // The least growth, at the design's size before the smaller ones.
+  // The least growth, at the design's size before the smaller ones; a way that has left the
+  // room is given up.
+  std::vector<bool> open(ways.size(), true);
   for (int g = 1; g <= kMostGrowth; ++g) {
     for (const QFont& font : fonts) {
       w->setFont(font);
-      for (const QMargins& way : ways) {
-        w->setGeometry(design.marginsAdded(way * g));
-        if (fits_in_place(w, others, room)) return;
+      for (size_t i = 0; i < ways.size(); ++i) {
+        const QRect grown = design.marginsAdded(ways[i] * g);
+        if (!open[i] || !room.contains(grown)) {
+          open[i] = false;
+          continue;
+        }
+        w->setGeometry(grown);
+        if (fits_here()) return;
       }
     }
+    if (std::none_of(open.begin(), open.end(), [](bool o) { return o; })) break;
   }
   // Nothing fits: the design's size, and a label shows as much of the start of its text as
   // the free room above and below it holds, with an ellipsis and the whole text as tooltip.
@@ -300,8 +347,11 @@ void fit_text(QWidget* w) {
         tallest = r;
     }
   }
-  w->setGeometry(qobject_cast<QLabel*>(w) != nullptr ? tallest : design);
-  if (auto* label = qobject_cast<QLabel*>(w)) elide(label);
+  w->setGeometry(label != nullptr ? tallest : design);
+  if (label != nullptr) {
+    fits_here();  // the margins for the border
+    elide(label);
+  }
 }
 
 void fit_texts(QWidget* window) {

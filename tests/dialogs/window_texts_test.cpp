@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleOptionButton>
@@ -47,21 +48,36 @@
 namespace kvtest {
 namespace {
 
-// The longest value of the boxes whose values are shorter than their character limit: the
-// numbers of a range, and the entry numbers of the phone rows (1 to 50).
-const std::map<QString, QString> kLongestValue = {
-    {QStringLiteral("Txtdbz"), QStringLiteral("15")},
-    {QStringLiteral("Txtdbz1"), QStringLiteral("15")},
-    {QStringLiteral("Txtimp1"), QStringLiteral("60000")},
-    {QStringLiteral("Txtimp2"), QStringLiteral("60000")},
-    {QStringLiteral("Txtimp3"), QStringLiteral("60000")},
-    {QStringLiteral("Txtri(0)"), QStringLiteral("50")},
-    {QStringLiteral("Txtri(1)"), QStringLiteral("50")},
-    {QStringLiteral("Txtri(2)"), QStringLiteral("50")},
-    {QStringLiteral("Txtri(3)"), QStringLiteral("50")},
-    {QStringLiteral("Txtri(4)"), QStringLiteral("50")},
-    {QStringLiteral("Txtri(5)"), QStringLiteral("50")},
+// The longest value of the boxes whose values are shorter than their character limit, or
+// that have none: the numbers of a field's range, the four characters of the PINs, the entry
+// numbers of the phone rows (1 to 50). The other boxes take their limit in digits.
+const std::pair<const char*, const char*> kLongestValues[] = {
+    {"Txtdbz1?", "15"},
+    {"Txtimp[123]", "60000"},
+    {"Txtri\\(\\d\\)", "50"},
+    {"Txt(ti|te)_offset", "-5"},
+    {"Txt_e4\\(\\d\\)|Txt(e4|ti|te|ak|vs|eq)_(ug|og|mi|ma)", "9999"},
+    {"TxT\\w+_el", "255"},
+    {"TxT\\w+_e[rt]", "65535"},
+    {"TxT\\w+_etz", "m"},
+    {"Txtez|Txtsz", "999"},
+    {"Txtguthaben|Txtguthabenwarnung", "65535"},
+    {"Txtcent_pro_sms", "255"},
+    {"TxtDatenlogger", "36000"},
+    {"TxT[us]pi", "0000"},
+    {"Txt(progstart|warmstart|wshutdown|wpsteht|wempfangsprobleme|wnoint|modemerror[123]|"
+     "empfangsprobleme|err_sms_senden)",
+     "65535"},
 };
+
+QString longest_value(const QLineEdit* edit) {
+  for (const auto& [pattern, value] : kLongestValues)
+    if (QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(pattern)))
+            .match(edit->objectName())
+            .hasMatch())
+      return QString::fromUtf8(value);
+  return QString(kv::char_limit(edit), QLatin1Char('0'));
+}
 
 // A control shows on its window (a control on a tab page that is not the current one
 // counts as shown: the user brings it up with its tab).
@@ -124,9 +140,7 @@ std::string cut(QWidget* w) {
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     // The box's text and a value of its full limit (digits: the widest of the values that
     // most boxes take, all of one width), or its longest value when that is shorter.
-    const QString longest = kLongestValue.count(edit->objectName()) != 0
-                                ? kLongestValue.at(edit->objectName())
-                                : QString(kv::char_limit(edit), QLatin1Char('0'));
+    const QString longest = longest_value(edit);
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame()
