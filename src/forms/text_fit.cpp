@@ -5,10 +5,12 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QToolTip>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -21,10 +23,8 @@ namespace {
 constexpr const char* kDesignRect = "kvDesignRect";
 constexpr const char* kDesignFont = "kvDesignFont";
 constexpr const char* kDesignMargins = "kvDesignMargins";
-// A label cut with an ellipsis: the text it shows, and the tooltip it had before.
+// A label cut with an ellipsis: the text it shows.
 constexpr const char* kShownText = "kvShownText";
-constexpr const char* kToolTipBefore = "kvToolTipBefore";
-constexpr const char* kToolTipSet = "kvToolTipSet";
 // Marks a window that fits its texts.
 constexpr const char* kFitsTexts = "kvFitsTexts";
 // The most a text may shrink: half a point.
@@ -139,7 +139,7 @@ QString elided(const QLabel* label) {
   return candidate(low);
 }
 
-// Paints a cut label's shown text in place of its own.
+// Paints a cut label's shown text in place of its own, and shows its whole text as tooltip.
 class ElidedPaint final : public QObject {
  public:
   using QObject::QObject;
@@ -147,7 +147,12 @@ class ElidedPaint final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* label = qobject_cast<QLabel*>(watched);
-    if (event->type() != QEvent::Paint || label == nullptr || !text_elided(label)) return false;
+    if (label == nullptr || !text_elided(label)) return false;
+    if (event->type() == QEvent::ToolTip) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shown_tooltip(label), label);
+      return true;
+    }
+    if (event->type() != QEvent::Paint) return false;
     QPainter painter(label);
     label->style()->drawItemText(&painter, label->contentsRect(), label_flags(label),
                                  label->palette(), label->isEnabled(), shown_text(label),
@@ -158,9 +163,6 @@ class ElidedPaint final : public QObject {
 
 void undo_elision(QWidget* w) {
   if (!text_elided(w)) return;
-  // The tooltip goes back unless someone gave the control a new one meanwhile.
-  if (w->toolTip() == w->property(kToolTipSet).toString())
-    w->setToolTip(w->property(kToolTipBefore).toString());
   w->setProperty(kShownText, QVariant());
   w->update();
 }
@@ -171,10 +173,7 @@ void elide(QLabel* label) {
     label->setProperty(kFilter, true);
     label->installEventFilter(new ElidedPaint(label));
   }
-  label->setProperty(kToolTipBefore, label->toolTip());
   label->setProperty(kShownText, elided(label));
-  label->setToolTip(label->text());
-  label->setProperty(kToolTipSet, label->text());
   label->update();
 }
 
@@ -209,6 +208,12 @@ TextFit text_fit(const QWidget* control) {
   if (control->geometry() != design.toRect()) return TextFit::Grown;
   if (control->font() != control->property(kDesignFont).value<QFont>()) return TextFit::Smaller;
   return TextFit::Design;
+}
+
+QString shown_tooltip(const QWidget* control) {
+  if (!text_elided(control)) return control->toolTip();
+  const QString own = control->toolTip();
+  return own.isEmpty() ? text_of(control) : text_of(control) + QLatin1Char('\n') + own;
 }
 
 QString shown_text(const QWidget* control) {

@@ -24,10 +24,11 @@ void fit_texts_of_all_windows();
 // window it builds.
 void fit_texts_on_show(QWidget* window);
 
-// Whether the last resort cut the label's text (the tooltip then holds the whole text), and
-// the text the label then shows.
+// Whether the last resort cut the label's text, the text the label then shows, and the
+// tooltip it shows: the whole text, then the label's own tooltip, which stays as it is set.
 bool text_elided(const QWidget* control);
 QString shown_text(const QWidget* control);
+QString shown_tooltip(const QWidget* control);
 
 // What the fit did to a control: nothing, a smaller size, a grown box (at the design's size or
 // a smaller one), or the ellipsis.

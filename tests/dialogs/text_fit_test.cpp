@@ -85,8 +85,9 @@ TEST_F(TextFitTest, ATextWithNoRoomShowsItsStartWithAnEllipsisAndWholeAsTooltip)
   l->setText(text);
   kv::fit_text(l);
   ASSERT_EQ(kv::text_fit(l), kv::TextFit::Elided);
-  EXPECT_EQ(l->text(), text);  // the program's text stays as it was set
-  EXPECT_EQ(l->toolTip(), text);
+  EXPECT_EQ(l->text(), text);  // the program's text and tooltip stay as they were set
+  EXPECT_EQ(l->toolTip(), tooltip);
+  EXPECT_EQ(kv::shown_tooltip(l), text + QStringLiteral("\n") + tooltip);
   const QString shown = kv::shown_text(l);
   EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
   EXPECT_TRUE(text.startsWith(shown.chopped(1))) << shown.toStdString();
@@ -101,7 +102,7 @@ TEST_F(TextFitTest, ATextWithNoRoomShowsItsStartWithAnEllipsisAndWholeAsTooltip)
   kv::fit_text(l);
   EXPECT_EQ(kv::text_fit(l), kv::TextFit::Design);
   EXPECT_EQ(kv::shown_text(l), QStringLiteral("Name"));
-  EXPECT_EQ(l->toolTip(), tooltip);
+  EXPECT_EQ(kv::shown_tooltip(l), tooltip);
   EXPECT_EQ(l->geometry(), design);
 }
 

@@ -100,7 +100,7 @@ std::string cut(QWidget* w) {
     // The last resort: the start of the text with an ellipsis, the whole text as tooltip.
     const QString shown = kv::shown_text(label);
     if (kv::text_elided(label) &&
-        (!shown.endsWith(QChar(0x2026)) || label->toolTip() != label->text()))
+        (!shown.endsWith(QChar(0x2026)) || !kv::shown_tooltip(label).startsWith(label->text())))
       return "\"" + label->text().toStdString() + "\" cut without its whole text as tooltip";
     const QRect area = label->contentsRect();
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
