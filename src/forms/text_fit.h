@@ -3,8 +3,9 @@
 // Windows font; where a box cannot hold its text in the windows' font, the text takes a size
 // up to half a point smaller, else the control grows into free room beside it (covering no
 // other control or text, staying inside its frame), and as the last resort the label shows
-// the start of its text with an ellipsis and the whole text as its tooltip. Each fit starts
-// again from the design's box and font, so a shorter text returns the control to them.
+// the start of its text with an ellipsis and the whole text in its tooltip. A caption's text
+// also keeps clear of its frame's border and of the fields in its row. Each fit starts again
+// from the design's box and font, so a shorter text returns the control to them.
 #include <QString>
 
 class QWidget;
