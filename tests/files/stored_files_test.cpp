@@ -26,7 +26,9 @@ class StoredFiles : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    const auto data = std::filesystem::path(__FILE__).parent_path() / "data";
+    // From the source folder: a compiler cache may give __FILE__ as a path relative to the
+    // build folder, which the tests do not run in.
+    const auto data = std::filesystem::path(KV_SOURCE_DIR) / "tests" / "files" / "data";
     for (const char* name : {"v1-02j-27.kvb", "param-v1-02j-27.kvb"})
       ASSERT_TRUE(QFile::copy(QString::fromStdString((data / name).string()),
                               QString::fromStdString(path(name))))
