@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-serialport-dev        # Qt 6 Widgets, Gui, Core, Test and SerialPort
   qt6-multimedia-dev                     # the sound cues
   libgtest-dev                           # GoogleTest
-  fonts-dejavu-extra                     # DejaVu Sans Condensed, the windows' narrow font
+  fonts-liberation2                      # Liberation Sans: the windows' font, Arial's widths
+  fonts-dejavu-extra                     # DejaVu Sans Condensed, where Liberation Sans is missing
 )
 missing=()
 for p in "${packages[@]}"; do

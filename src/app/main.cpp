@@ -4,6 +4,7 @@
 
 #include "capture/capture.h"
 #include "commands/programmer_tab.h"
+#include "forms/window_font.h"
 #include "platform/folders.h"
 #include "platform/program.h"
 #include "startup/shared_state.h"
@@ -13,9 +14,8 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kv::kProgramName));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QFont font = QApplication::font();
-  font.setPointSize(8);
-  QApplication::setFont(font);
+  // The windows' font also for what no window builds: tooltips, the menus of text boxes.
+  QApplication::setFont(kv::window_font(QApplication::font()));
   kv::program_folder();
   // The reset first: it also forgets the windows that connecting the commands registers.
   kv::reset_shared_state();

@@ -1,8 +1,10 @@
 #include "dialogs/artwork.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "forms/window_font.h"
 #include "images/module_values.h"
 
 namespace kv {
@@ -11,14 +13,16 @@ namespace {
 const QColor kBlue(0, 70, 140);
 const QColor kGreen(0, 150, 60);
 
-void draw_text(QPainter& p, const QRect& box, const QString& text, int point_size,
-               bool bold = false, const QColor& colour = Qt::black) {
-  QFont font(QStringLiteral("Sans"));
-  font.setPointSize(point_size);
-  font.setBold(bold);
-  p.setFont(font);
-  p.setPen(colour);
-  p.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+ArtText art_text(const QRect& box, const QString& text, double point_size, bool bold = false,
+                 const QColor& colour = Qt::black) {
+  const QFont font = window_font(point_size, bold);
+  return {box, text, font, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, colour, {}};
+}
+
+void draw(QPainter& p, const ArtText& t) {
+  p.setFont(t.font);
+  p.setPen(t.colour);
+  p.drawText(t.box, t.flags, t.text);
 }
 
 struct HintsText {
@@ -66,7 +70,68 @@ HintsText hints_text(bool english) {
   return t;
 }
 
+// The drawn ok button in the lower right corner.
+QRect ok_button(const QRect& picture) {
+  return {picture.width() - 62, picture.height() - 38, 52, 28};
+}
+
+// The texts from top to bottom, each as high as it wraps, and the small picture of the
+// Programmer tab after the line that introduces it.
+struct HintsLayout {
+  std::vector<ArtText> texts;
+  QRect tab;
+};
+
+HintsLayout hints_layout(bool english) {
+  const QRect picture(0, 0, english ? 399 : 400, 600);
+  const HintsText t = hints_text(english);
+  const int w = picture.width() - 20;
+  HintsLayout layout;
+  int y = 8;
+  auto add = [&](const QString& text, double size, bool bold, const QColor& colour, int width,
+                 int gap) {
+    ArtText a = art_text(QRect(10, y, width, picture.height()), text, size, bold, colour);
+    a.box.setHeight(QFontMetrics(a.font).boundingRect(a.box, a.flags, text).height());
+    layout.texts.push_back(a);
+    y += a.box.height() + gap;
+  };
+  add(t.heading, 16, true, kBlue, w, 6);
+  add(t.manual, 9, false, Qt::black, w, 10);
+  add(t.step1, 9, false, Qt::black, w, 8);
+  add(t.step2, 9, false, Qt::black, w, 8);
+  add(t.step3, 9, false, Qt::black, w, 12);
+  add(t.tab, 9, true, Qt::black, w, 6);
+  layout.tab = QRect(30, y, w - 40, 110);
+  ArtText lamp = art_text(
+      QRect(layout.tab.left() + 40, layout.tab.top() + 18, 200, 0),
+      english ? QStringLiteral("KORVELINE connected") : QStringLiteral("KORVELINE vorhanden"), 9);
+  lamp.box.setHeight(QFontMetrics(lamp.font).height());
+  layout.texts.push_back(lamp);
+  y = layout.tab.bottom() + 12;
+  add(t.after, 9, false, Qt::black, w, 12);
+  // Clear of the ok button in the corner.
+  add(t.warning, 10, true, Qt::red, w - 70, 0);
+  ArtText ok = art_text(ok_button(picture), QStringLiteral("ok"), 9);
+  ok.flags = Qt::AlignCenter;
+  layout.texts.push_back(ok);
+  for (ArtText& text : layout.texts) text.picture = picture;
+  return layout;
+}
+
 }  // namespace
+
+ArtText logo_text(QSize size) {
+  const int h = size.height();
+  const QRect box(h * 3 / 4, 0, size.width() - h * 3 / 4 - 4, h);
+  // A third of the logo's height, or as large as the name still fits beside the arcs.
+  QFont font = window_font(8.25, true);
+  for (int pixels = h / 3; pixels > 6; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).horizontalAdvance(QStringLiteral("KORVELINE")) <= box.width()) break;
+  }
+  return {box,   QStringLiteral("KORVELINE"), font, Qt::AlignVCenter | Qt::AlignLeft,
+          kBlue, QRect(QPoint(0, 0), size)};
+}
 
 QPixmap logo_pixmap(QSize size) {
   QPixmap pixmap(size.isEmpty() ? QSize(223, 84) : size);
@@ -80,14 +145,12 @@ QPixmap logo_pixmap(QSize size) {
     const int r = i * h / 8;
     p.drawArc(QRect(h / 3 - r, h / 2 - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
   }
-  QFont font(QStringLiteral("Sans"));
-  font.setBold(true);
-  font.setPixelSize(h / 3);
-  p.setFont(font);
-  p.setPen(kBlue);
-  p.drawText(QRect(h * 3 / 4, 0, pixmap.width() - h * 3 / 4, h), Qt::AlignVCenter | Qt::AlignLeft,
-             QStringLiteral("KORVELINE"));
+  draw(p, logo_text(pixmap.size()));
   return pixmap;
+}
+
+std::vector<ArtText> hints_texts(bool english) {
+  return hints_layout(english).texts;
 }
 
 QPixmap hints_pixmap(bool english) {
@@ -95,39 +158,24 @@ QPixmap hints_pixmap(bool english) {
   pixmap.fill(Qt::white);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  const HintsText t = hints_text(english);
-  const int w = pixmap.width() - 20;
-  draw_text(p, QRect(10, 8, w, 30), t.heading, 16, true, kBlue);
-  draw_text(p, QRect(10, 40, w, 20), t.manual, 9);
-  draw_text(p, QRect(10, 66, w, 70), t.step1, 9);
-  draw_text(p, QRect(10, 140, w, 50), t.step2, 9);
-  draw_text(p, QRect(10, 192, w, 50), t.step3, 9);
-  draw_text(p, QRect(10, 246, w, 20), t.tab, 9, true);
 
   // A small picture of the Programmer tab with the module-connected lamp lit.
-  const QRect tab(30, 272, w - 40, 120);
+  const QRect tab = hints_layout(english).tab;
   p.setPen(Qt::gray);
   p.setBrush(QColor(236, 233, 216));
   p.drawRect(tab);
   p.setBrush(QColor(0, 200, 0));
   p.drawEllipse(QRect(tab.left() + 16, tab.top() + 20, 16, 16));
-  draw_text(p, QRect(tab.left() + 40, tab.top() + 18, 200, 20),
-            english ? QStringLiteral("KORVELINE connected") : QStringLiteral("KORVELINE vorhanden"),
-            9);
   for (int i = 0; i < 3; ++i) {
     p.setPen(Qt::gray);
     p.setBrush(QColor(245, 245, 245));
     p.drawRect(QRect(tab.left() + 16 + i * 100, tab.top() + 70, 90, 30));
   }
-
-  draw_text(p, QRect(10, 402, w, 110), t.after, 9);
-  draw_text(p, QRect(10, 512, w - 70, 70), t.warning, 10, true, Qt::red);
   // The drawn ok button in the lower right corner.
-  const QRect ok(pixmap.width() - 62, pixmap.height() - 38, 52, 28);
   p.setPen(Qt::black);
   p.setBrush(QColor(225, 225, 225));
-  p.drawRect(ok);
-  draw_text(p, ok.adjusted(16, 5, 0, 0), QStringLiteral("ok"), 9);
+  p.drawRect(ok_button(pixmap.rect()));
+  for (const ArtText& text : hints_texts(english)) draw(p, text);
   return pixmap;
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 
 #include "dialogs/artwork.h"
@@ -39,8 +40,6 @@ FrmInfoBase::FrmInfoBase(bool english) : english_(english) {
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(twips_rect(0, 0, 6420, english ? 9480 : 9465).size());
-  setStyleSheet(
-      QStringLiteral("QDialog#%1 { border: 1px solid palette(dark); }").arg(objectName()));
 
   ControlBuilder builder(this);
   builder.keys_to_window();  // key preview: Enter and Escape close it as every key does
@@ -55,6 +54,15 @@ FrmInfoBase::FrmInfoBase(bool english) : english_(english) {
   // Form_Load: shown without modality, centred on the screen.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+void FrmInfoBase::paintEvent(QPaintEvent* event) {
+  // The fixed border of a window without title bar (drawn here: a style sheet on the window
+  // would take the window font from its controls).
+  QDialog::paintEvent(event);
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void FrmInfoBase::hints_done() {

@@ -21,6 +21,7 @@ class FrmInfoBase : public QDialog, public FormControls {
   explicit FrmInfoBase(bool english);
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

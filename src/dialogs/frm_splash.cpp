@@ -103,9 +103,8 @@ FrmSplash::FrmSplash() {
   heading.setPointSize(18);
   Label2->setFont(heading);
   Label2->setAlignment(Qt::AlignCenter);
-  QFont arial(QStringLiteral("Arial"));
-  arial.setPointSizeF(8.25);
-  CB_Info->setFont(arial);
+  // Arial 8.25 points: the windows' face of Arial's widths at that size.
+  CB_Info->setFont(window_font(CB_Info->font()));
   for (const char* name : {"Label4", "Label1", "Label6", "lblProductName", "lblVersion"})
     control<QLabel>(name)->setAlignment(Qt::AlignRight | Qt::AlignTop);
   CB_slow_programming->setText(QStringLiteral("slow programming Mode"));

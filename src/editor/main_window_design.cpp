@@ -573,9 +573,13 @@ void phone_frame(std::vector<ControlDef>& d) {
   d.push_back(scroll);
   d.push_back(label("Label4", 22, f, 120, 2760, 1335, 285, "email Adresse",
                     "an diese email-Adresse wird bei ALARM eine SMS versendet", kMiddle));
-  d.push_back(text_box("Txtea", -1, f, 1560, 2760, 2055, 30,
-                       "30 Zeichen, z.B.: info*korveline.de, bitte beachten Sie den * anstelle "
-                       "des üblichen @"));
+  ControlDef email = text_box("Txtea", -1, f, 1560, 2760, 2055, 30,
+                              "30 Zeichen, z.B.: info*korveline.de, bitte beachten Sie den * "
+                              "anstelle des üblichen @");
+  // An address of the full 30 characters shows whole: the box reaches into the free room on
+  // its right, under the flag boxes' column.
+  email.width += 795;
+  d.push_back(email);
 }
 
 void settings_frame(std::vector<ControlDef>& d) {

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "forms/text_fit.h"
+
 namespace kv {
 
 QString control_name(const std::string& name, int index) {
@@ -151,17 +153,6 @@ void WrapButton::paintEvent(QPaintEvent*) {
                         option.palette, isEnabled(), caption, QPalette::ButtonText);
 }
 
-QFont window_font(QFont font) {
-  // The design was laid out for a narrow 8-point sans-serif font: take the narrowest of the
-  // usual ones that the system has, at the application's size, set a little closer, so the
-  // design texts fit their controls.
-  font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
-                    QStringLiteral("DejaVu Sans Condensed")});
-  font.setLetterSpacing(QFont::PercentageSpacing, 93);
-  return font;
-}
-
 QColor disabled_fill(const QColor& enabled_fill, QPalette::ColorRole role) {
   // The style draws a button's face from a quarter lighter than its colour at the top down
   // to the colour itself: a button takes a darker colour to look as dark as a box.
@@ -184,6 +175,7 @@ QPalette window_palette(QPalette palette) {
 void apply_window_look(QWidget* window) {
   window->setFont(window_font(window->font()));
   window->setPalette(window_palette(window->palette()));
+  fit_texts_on_show(window);
 }
 
 namespace {
@@ -381,6 +373,7 @@ QRect design_rect(const ControlDef& def) {
 }
 
 ControlBuilder::ControlBuilder(QWidget* root) : root_(root) {
+  apply_window_look(root->window());
   // One set of key rules per window, however many builders fill it.
   keys_ = static_cast<WindowKeys*>(
       root->findChild<QObject*>(QStringLiteral("kv_window_keys"), Qt::FindDirectChildrenOnly));

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/window_font.h"
+
 class QLabel;
 
 namespace kv {
@@ -132,10 +134,10 @@ class WrapButton final : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// Every window of the program looks alike: the main window's font, and a palette in which
-// a disabled control is unmistakable (a clearly darker fill, grey marks and grey text)
-// while the enabled colours stay those of the design.
-QFont window_font(QFont font);
+// Every window of the program looks alike: the windows' one font (forms/window_font.h), and
+// a palette in which a disabled control is unmistakable (a clearly darker fill, grey marks
+// and grey text) while the enabled colours stay those of the design; and texts that fit
+// their controls (forms/text_fit.h). The builder gives it to the window that it builds into.
 QPalette window_palette(QPalette palette);
 void apply_window_look(QWidget* window);
 // The colour of a disabled box (role Base) or button (role Button) whose enabled colour

@@ -7,6 +7,7 @@
 #include "dialogs/frm_msg.h"
 #include "dialogs/message_box.h"
 #include "editor/main_window.h"
+#include "forms/text_fit.h"
 #include "forms/win1252.h"
 
 namespace kv {
@@ -30,6 +31,7 @@ class MainWindowPort final : public WindowPort {
       button->setText(from_cp1252(text));
     else
       return;  // no label or button of that name: the assignment is skipped
+    fit_text(w);
     // Shows the text at once, also inside an operation that handles no window messages.
     if (repaint) w->repaint();
   }

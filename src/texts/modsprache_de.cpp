@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "dialogs/frm_splash.h"
+#include "forms/text_fit.h"
 #include "images/module_values.h"
 #include "platform/msg_strings.h"
 #include "texts/text_targets.h"
@@ -30,6 +31,7 @@ void splash_texte_de() {
   f.Text2->setToolTip(
       QStringLiteral("0-59 Minuten, 0=inaktiv, ansonsten wird das inaktive Programm nach dieser "
                      "Zeit beendet und der KV80 freigegeben"));
+  fit_texts_of_all_windows();
 }
 
 void main_texte_de() {
@@ -150,6 +152,8 @@ void main_texte_de() {
                    m.web_site;
   m.msg_spi_programmiert =
       bytes(QStringLiteral("spi im KORVELINE wird programmiert auf die PIN der SIM-Karte: "));
+  // The new texts fit their controls.
+  fit_texts_of_all_windows();
 }
 
 }  // namespace kv

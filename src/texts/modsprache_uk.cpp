@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/frm_splash.h"
+#include "forms/text_fit.h"
 #include "images/module_values.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
@@ -36,6 +37,7 @@ void splash_texte_uk() {
                      "inactiv it will be closed and  the KV80 begin to work"));
   write_dialog(QStringLiteral("write Parameters to File"), QStringLiteral("write File"),
                QStringLiteral("File name: "));
+  fit_texts_of_all_windows();
 }
 
 namespace {
@@ -516,6 +518,8 @@ void main_texte_uk() {
   m.msg_download =
       ", please download newest KV-Programmer.exe and code-file (v*.kvb) from " + m.web_site;
   m.msg_spi_programmiert = "spi of KORVELINE will be programmed to the PIN of the SIM-card: ";
+  // The new texts fit their controls.
+  fit_texts_of_all_windows();
 }
 
 void apply_main_texts() {

@@ -1,0 +1,39 @@
+#pragma once
+// Every text a control shows fits the control. The design's boxes were measured for a small
+// Windows font; where a box cannot hold its text in the windows' font, the text takes a size
+// up to half a point smaller, else the control grows into free room beside it (covering no
+// other control or text, staying inside its frame), and as the last resort the label shows
+// the start of its text with an ellipsis and the whole text in its tooltip. A caption's text
+// also keeps clear of its frame's border and of the fields in its row. Each fit starts again
+// from the design's box and font, so a shorter text returns the control to them.
+#include <QString>
+
+class QWidget;
+
+namespace kv {
+
+// Whether the control's text fits it in its font (labels wrapped as they wrap; buttons and
+// check boxes in their caption area). A control without text fits.
+bool text_fits(const QWidget* control);
+// Fits the text of one label, button or check box; other controls are left alone.
+void fit_text(QWidget* control);
+// Fits every control of a window.
+void fit_texts(QWidget* window);
+// Fits the controls of every window that fits its texts on showing (after new texts).
+void fit_texts_of_all_windows();
+// The window fits its texts whenever it is shown; the form builder sets this up for every
+// window it builds.
+void fit_texts_on_show(QWidget* window);
+
+// Whether the last resort cut the label's text, the text the label then shows, and the
+// tooltip it shows: the whole text, then the label's own tooltip, which stays as it is set.
+bool text_elided(const QWidget* control);
+QString shown_text(const QWidget* control);
+QString shown_tooltip(const QWidget* control);
+
+// What the fit did to a control: nothing, a smaller size, a grown box (at the design's size or
+// a smaller one), or the ellipsis.
+enum class TextFit { Design, Smaller, Grown, Elided };
+TextFit text_fit(const QWidget* control);
+
+}  // namespace kv

@@ -1,0 +1,109 @@
+// The fit of a control's text, on a small window of its own: the order of the remedies
+// (smaller size, growth into free room, ellipsis) and the way back when the text gets shorter.
+#include "forms/text_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QWidget>
+
+#include "forms/control_table.h"
+
+namespace {
+
+class TextFitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = new QWidget;
+    window_->setFixedSize(300, 200);
+    kv::ControlBuilder builder(window_);
+    // A caption of one line with free room below it, and one boxed in by its neighbours.
+    builder.build({kv::rows::label("Free", -1, {}, 300, 300, 1200, 255, "Name"),
+                   kv::rows::label("Above", -1, {}, 300, 1200, 1200, 255, "Over"),
+                   kv::rows::label("Boxed", -1, {}, 300, 1500, 1200, 255, "Name"),
+                   kv::rows::label("Below", -1, {}, 300, 1800, 1200, 255, "Under")});
+    window_->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override { delete window_; }
+
+  QLabel* label(const char* name) const {
+    return window_->findChild<QLabel*>(QString::fromUtf8(name));
+  }
+  // A text as wide as the label's box takes `lines` lines, in the label's design font.
+  static QString text_of_lines(const QLabel* l, int lines) {
+    QString text;
+    const QFontMetrics metrics(l->font());
+    while (metrics.boundingRect(l->contentsRect(), Qt::TextWordWrap, text).height() <
+           metrics.lineSpacing() * lines)
+      text += QStringLiteral("word ");
+    return text.trimmed();
+  }
+
+  QWidget* window_ = nullptr;
+};
+
+TEST_F(TextFitTest, ATextThatFitsKeepsTheDesignsBoxAndSize) {
+  QLabel* l = label("Free");
+  const QRect design = l->geometry();
+  const QFont font = l->font();
+  kv::fit_text(l);
+  EXPECT_EQ(l->geometry(), design);
+  EXPECT_EQ(l->font(), font);
+  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Design);
+  EXPECT_EQ(font.family(), kv::window_font(QFont()).family());
+  EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
+}
+
+TEST_F(TextFitTest, ALongTextGrowsIntoFreeRoomAndAShortOneReturnsToTheDesign) {
+  QLabel* l = label("Free");
+  const QRect design = l->geometry();
+  const QString tooltip = QStringLiteral("design tooltip");
+  l->setToolTip(tooltip);
+  l->setText(text_of_lines(l, 3));
+  kv::fit_text(l);
+  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Grown);
+  EXPECT_TRUE(kv::text_fits(l));
+  EXPECT_EQ(l->geometry().top(), design.top());  // a top-aligned text grows downwards
+  EXPECT_LT(l->geometry().bottom(), label("Above")->geometry().top());
+  EXPECT_EQ(l->toolTip(), tooltip);
+
+  l->setText(QStringLiteral("Name"));
+  kv::fit_text(l);
+  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Design);
+  EXPECT_EQ(l->geometry(), design);
+}
+
+TEST_F(TextFitTest, ATextWithNoRoomShowsItsStartWithAnEllipsisAndWholeAsTooltip) {
+  QLabel* l = label("Boxed");
+  const QRect design = l->geometry();
+  const QString tooltip = QStringLiteral("design tooltip");
+  l->setToolTip(tooltip);
+  const QString text = text_of_lines(l, 4);
+  l->setText(text);
+  kv::fit_text(l);
+  ASSERT_EQ(kv::text_fit(l), kv::TextFit::Elided);
+  EXPECT_EQ(l->text(), text);  // the program's text and tooltip stay as they were set
+  EXPECT_EQ(l->toolTip(), tooltip);
+  EXPECT_EQ(kv::shown_tooltip(l), text + QStringLiteral("\n") + tooltip);
+  const QString shown = kv::shown_text(l);
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(text.startsWith(shown.chopped(1))) << shown.toStdString();
+  EXPECT_FALSE(l->geometry().intersects(label("Above")->geometry()));
+  EXPECT_FALSE(l->geometry().intersects(label("Below")->geometry()));
+  const QRect needed =
+      QFontMetrics(l->font()).boundingRect(l->contentsRect(), Qt::TextWordWrap, shown);
+  EXPECT_TRUE(l->contentsRect().contains(needed));
+
+  // A text that fits again: the design's box, the whole text shown, the tooltip back.
+  l->setText(QStringLiteral("Name"));
+  kv::fit_text(l);
+  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Design);
+  EXPECT_EQ(kv::shown_text(l), QStringLiteral("Name"));
+  EXPECT_EQ(kv::shown_tooltip(l), tooltip);
+  EXPECT_EQ(l->geometry(), design);
+}
+
+}  // namespace
