@@ -59,7 +59,6 @@ FrmMsg::FrmMsg() {
   setWindowTitle(QString::fromUtf8(kProgramName));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  apply_window_look(this);
   const QRect client = twips_rect(0, 0, kClientWidth, kClientHeight);
   setFixedSize(client.size());
 

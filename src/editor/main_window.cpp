@@ -82,7 +82,6 @@ FrmMain::FrmMain() {
   setWindowTitle(QStringLiteral("%1  %2").arg(QString::fromUtf8(kProgramName),
                                               QString::fromUtf8(kMakerWebAddress)));
   setWindowIcon(program_icon());
-  apply_window_look(this);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("frmMain.client"));
