@@ -6,6 +6,9 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "commands_fixture.h"
 #include "dialogs/scripted_answers.h"
@@ -69,12 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Generations, ReadCommand,
 TEST_F(ReadCommand, ImageWithoutEndMarkerIsAReadFailure) {
   start_module({}, kvfixture::eeprom_image({2048, std::nullopt, 3}));
   kv::window().set_enabled("CBut_EEPtoKV", true);
-  std::string during;
-  QTimer::singleShot(2000, [&] { during = caption("LB_EEPInfo"); });
+  // The label's texts as the waits of the read show them, however long the read itself takes.
+  std::vector<std::string> shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const std::string now = caption("LB_EEPInfo");
+    if (shown.empty() || shown.back() != now) shown.push_back(now);
+  });
+  watch.start(100);
 
   kv::CBut_EEPfromKV_Click();
 
-  EXPECT_EQ(during, "Lesefehler");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Lesefehler");
   EXPECT_EQ(caption("LB_EEPInfo"), "");
   EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
   EXPECT_FALSE(enabled("CBut_EEPtoKV"));
@@ -90,8 +100,14 @@ TEST_F(ReadCommand, UnsupportedVersionFails) {
   kv::scripted_answers().shown_messages.clear();
   kv::scripted_answers().shown_boxes.clear();
 
-  std::string during;
-  QTimer::singleShot(2000, [&] { during = caption("LB_EEPInfo"); });
+  // The label's texts as the waits of the read show them, however long the read itself takes.
+  std::vector<std::string> shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const std::string now = caption("LB_EEPInfo");
+    if (shown.empty() || shown.back() != now) shown.push_back(now);
+  });
+  watch.start(100);
 
   kv::CBut_EEPfromKV_Click();
 
@@ -105,7 +121,8 @@ TEST_F(ReadCommand, UnsupportedVersionFails) {
   for (const QString& text : messages)
     EXPECT_EQ(text.toStdString().rfind(prefix, 0), 0u) << text.toStdString();
   EXPECT_TRUE(kv::scripted_answers().shown_boxes.empty());
-  EXPECT_EQ(during, "Lesefehler");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Lesefehler");
   EXPECT_EQ(sounds_.front(), "jodel.wav");
   EXPECT_EQ(sounds_.back(), "error.wav");
   EXPECT_EQ(caption("LB_EEPInfo"), "");
