@@ -8,6 +8,7 @@
 
 #include "commands/code_file_dialog.h"
 #include "commands/parameter_file_dialogs.h"
+#include "commands/programmer_tab.h"
 #include "dialogs/frm_info.h"
 #include "dialogs/frm_msg.h"
 #include "dialogs/frm_splash.h"
@@ -15,6 +16,7 @@
 #include "dialogs/frm_values.h"
 #include "editor/frm_direkt_sms.h"
 #include "editor/main_window.h"
+#include "forms/form_instance.h"
 #include "forms/win1252.h"
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
@@ -75,6 +77,16 @@ QString yes_text(const Language& language) {
 }
 QString no_text(const Language& language) {
   return language.english ? QStringLiteral("no") : QStringLiteral("nein");
+}
+
+void AllWindowsTest::SetUp() {
+  KvTest::SetUp();
+  kv::register_command_windows();
+}
+
+void AllWindowsTest::TearDown() {
+  kv::unload_all_forms();
+  KvTest::TearDown();
 }
 
 }  // namespace kvtest

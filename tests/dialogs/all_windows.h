@@ -6,7 +6,17 @@
 #include <QWidget>
 #include <vector>
 
+#include "support/test_env.h"
+
 namespace kvtest {
+
+// A test over every window: the command windows registered by name as the program does,
+// every window unloaded at the end.
+class AllWindowsTest : public KvTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
 
 struct Language {
   const char* name;

@@ -17,17 +17,7 @@
 namespace kvtest {
 namespace {
 
-class Screenshots : public KvTest {
- protected:
-  void SetUp() override {
-    KvTest::SetUp();
-    kv::register_command_windows();
-  }
-  void TearDown() override {
-    kv::unload_all_forms();
-    KvTest::TearDown();
-  }
-};
+class Screenshots : public AllWindowsTest {};
 
 TEST_F(Screenshots, EveryWindowInBothLanguages) {
   const QString folder = qEnvironmentVariable("KV_SCREENSHOT_DIR");

@@ -163,17 +163,7 @@ std::string cut(QWidget* w) {
   return {};
 }
 
-class WindowTexts : public KvTest {
- protected:
-  void SetUp() override {
-    KvTest::SetUp();
-    kv::register_command_windows();
-  }
-  void TearDown() override {
-    kv::unload_all_forms();
-    KvTest::TearDown();
-  }
-};
+class WindowTexts : public AllWindowsTest {};
 
 TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
   // Failures by window, control and text, with the languages and builds that show them.
