@@ -19,6 +19,7 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/window_port.h"
 #include "transfer/editor_controls.h"
 
 namespace kvtest {
@@ -37,6 +38,23 @@ struct Generation {
 };
 
 class ReadCommand : public CommandsTest, public ::testing::WithParamInterface<Generation> {};
+
+// The texts a label shows during a command's waits, in their order, however long the link
+// work between the waits takes.
+class LabelTexts {
+ public:
+  explicit LabelTexts(const char* name) {
+    QObject::connect(&watch_, &QTimer::timeout, [this, name] {
+      const std::string now = kv::window().caption(name);
+      if (shown.empty() || shown.back() != now) shown.push_back(now);
+    });
+    watch_.start(100);
+  }
+  std::vector<std::string> shown;
+
+ private:
+  QTimer watch_;
+};
 
 // A valid image of a served firmware fills the editor, lights the parameters lamp, enables
 // both write buttons and re-applies the texts (the caption loses the module's version).
@@ -72,19 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Generations, ReadCommand,
 TEST_F(ReadCommand, ImageWithoutEndMarkerIsAReadFailure) {
   start_module({}, kvfixture::eeprom_image({2048, std::nullopt, 3}));
   kv::window().set_enabled("CBut_EEPtoKV", true);
-  // The label's texts as the waits of the read show them, however long the read itself takes.
-  std::vector<std::string> shown;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    const std::string now = caption("LB_EEPInfo");
-    if (shown.empty() || shown.back() != now) shown.push_back(now);
-  });
-  watch.start(100);
+  const LabelTexts label("LB_EEPInfo");
 
   kv::CBut_EEPfromKV_Click();
 
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "Lesefehler");
+  ASSERT_FALSE(label.shown.empty());
+  EXPECT_EQ(label.shown.back(), "Lesefehler");
   EXPECT_EQ(caption("LB_EEPInfo"), "");
   EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
   EXPECT_FALSE(enabled("CBut_EEPtoKV"));
@@ -100,14 +111,7 @@ TEST_F(ReadCommand, UnsupportedVersionFails) {
   kv::scripted_answers().shown_messages.clear();
   kv::scripted_answers().shown_boxes.clear();
 
-  // The label's texts as the waits of the read show them, however long the read itself takes.
-  std::vector<std::string> shown;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    const std::string now = caption("LB_EEPInfo");
-    if (shown.empty() || shown.back() != now) shown.push_back(now);
-  });
-  watch.start(100);
+  const LabelTexts label("LB_EEPInfo");
 
   kv::CBut_EEPfromKV_Click();
 
@@ -121,8 +125,8 @@ TEST_F(ReadCommand, UnsupportedVersionFails) {
   for (const QString& text : messages)
     EXPECT_EQ(text.toStdString().rfind(prefix, 0), 0u) << text.toStdString();
   EXPECT_TRUE(kv::scripted_answers().shown_boxes.empty());
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "Lesefehler");
+  ASSERT_FALSE(label.shown.empty());
+  EXPECT_EQ(label.shown.back(), "Lesefehler");
   EXPECT_EQ(sounds_.front(), "jodel.wav");
   EXPECT_EQ(sounds_.back(), "error.wav");
   EXPECT_EQ(caption("LB_EEPInfo"), "");
