@@ -178,11 +178,11 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
           if (w->objectName().isEmpty() || !shown(w) ||
               qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
             continue;
-          const kv::TextFit fit = kv::text_fit(w);
-          if (fit != kv::TextFit::Design) {
-            const char* how = fit == kv::TextFit::Smaller ? "smaller"
-                              : fit == kv::TextFit::Grown ? "grown"
-                                                          : "ellipsis";
+          const kv::FitOutcome fit = kv::fit_outcome(w);
+          if (fit != kv::FitOutcome::Design) {
+            const char* how = fit == kv::FitOutcome::Smaller ? "smaller"
+                              : fit == kv::FitOutcome::Grown ? "grown"
+                                                             : "ellipsis";
             fits[window->objectName().toStdString() + ": " + w->objectName().toStdString() + " " +
                  how]
                 .insert(where);
