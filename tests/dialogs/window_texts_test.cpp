@@ -1,7 +1,9 @@
 // Every window, built as the program builds it and labelled in each language and for the
 // builds whose texts differ: each text that a control shows fits the control in the
 // control's own font (wrapped where the control wraps), every text box holds a value of its
-// full character limit, and all windows share one font.
+// full character limit, no check box's box is cut, no label's text lies over another
+// control, the labels of a column show one size, only the texts that nothing else can hold
+// are cut with an ellipsis, and all windows share one font with bold headings.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -261,7 +263,7 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
             if (fit == kv::FitOutcome::Elided) elided[windowed(window, w)].insert(where);
           }
           const std::string problem = cut(w);
-          if (!problem.empty()) failures[windowed(window, w) + " " + problem].insert(where);
+          if (!problem.empty()) failures[windowed(window, w) + " cut: " + problem].insert(where);
         }
         for (const std::string& problem : layout_problems(window))
           failures[window->objectName().toStdString() + ": " + problem].insert(where);
@@ -296,7 +298,7 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
   for (const auto& [failure, where] : failures) {
     std::ostringstream list;
     for (const std::string& w : where) list << (list.tellp() > 0 ? ", " : "") << w;
-    ADD_FAILURE() << "cut: " << failure << " [" << list.str() << "]";
+    ADD_FAILURE() << failure << " [" << list.str() << "]";
   }
 }
 
