@@ -106,4 +106,32 @@ TEST_F(TextFitTest, ATextWithNoRoomShowsItsStartWithAnEllipsisAndWholeAsTooltip)
   EXPECT_EQ(l->geometry(), design);
 }
 
+// The four labels share one column (one left edge and width): a text that needs a smaller
+// size takes the whole column to it, and the column returns to the design's size with it.
+TEST_F(TextFitTest, TheLabelsOfAColumnTakeOneSize) {
+  QLabel* l = label("Above");
+  // One word a little too wide for the box at the design's size, not at half a point less.
+  QFont smaller = l->font();
+  smaller.setPointSizeF(l->font().pointSizeF() - 0.5);
+  QString word = QStringLiteral("x");
+  while (QFontMetrics(l->font()).horizontalAdvance(word) <= l->contentsRect().width())
+    word += QLatin1Char('x');
+  ASSERT_LE(QFontMetrics(smaller).horizontalAdvance(word), l->contentsRect().width());
+  l->setText(word);
+  kv::fit_text(l);
+  for (const char* name : {"Free", "Above", "Boxed", "Below"}) {
+    EXPECT_EQ(kv::fit_outcome(label(name)), kv::FitOutcome::Smaller) << name;
+    EXPECT_LT(label(name)->font().pointSizeF(), 8.25) << name;
+    EXPECT_EQ(label(name)->font().pointSizeF(), l->font().pointSizeF()) << name;
+  }
+  EXPECT_TRUE(kv::text_fits_control(l));
+
+  l->setText(QStringLiteral("Over"));
+  kv::fit_text(l);
+  for (const char* name : {"Free", "Above", "Boxed", "Below"}) {
+    EXPECT_EQ(kv::fit_outcome(label(name)), kv::FitOutcome::Design) << name;
+    EXPECT_DOUBLE_EQ(label(name)->font().pointSizeF(), 8.25) << name;
+  }
+}
+
 }  // namespace
