@@ -418,13 +418,13 @@ void show_start_of_text(QWidget* w, const QFont& font, const Room& r) {
 // helped and the last resort cut it.
 double fit_control(QWidget* w, double largest) {
   remember_design(w);
-  const Room r = room_of(w);
   const QFont font = design_font(w);
   undo_elision(w);
-  w->setGeometry(r.design);
+  w->setGeometry(w->property(kDesignRect).toRect());
   w->setFont(font);
-  w->setContentsMargins(r.design_margins);
+  w->setContentsMargins(w->property(kDesignMargins).value<QMargins>());
   if (text_of(w).isEmpty()) return font.pointSizeF();
+  const Room r = room_of(w);
   const std::vector<QFont> fonts = sizes(font, largest);
   if (fit_in_design_box(w, fonts, r) || fit_by_growth(w, fonts, r)) return w->font().pointSizeF();
   show_start_of_text(w, fonts.front(), r);
