@@ -32,6 +32,9 @@ struct MsgStrings {
   std::string msg_spi_frage;
   std::string msg_codeprog_fehlgeschlagen;
   std::string msg_sim_problem;
+  // Added to the SIM PIN change's failure text when a half-written second PIN word could not
+  // be given the first word's value back: the module holds a PIN nobody typed.
+  std::string msg_spi_ungetippt;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;

@@ -137,6 +137,9 @@ void main_texte_de() {
   m.msg_sim_problem = bytes(QStringLiteral(
       "ein Problem trat auf, bitte prüfen Sie die SIM-Karte im KORVELINE sofort mit einem "
       "Handy."));
+  m.msg_spi_ungetippt = bytes(
+      QStringLiteral("Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben "
+                     "hat: bitte prüfen Sie die PIN der SIM-Karte (spi)."));
 
   value_prompts(
       QStringLiteral("Bitte bestätigen Sie Seriennummer Ihres KORVELINE, z.B. \"15042\"( gedruckt "

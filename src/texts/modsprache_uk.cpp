@@ -506,6 +506,9 @@ void main_texte_uk() {
   m.msg_sim_problem =
       "a problem occured, please check the SIM card in the KORVELINE with a mobil phone "
       "immediately.";
+  m.msg_spi_ungetippt =
+      "The second PIN word in the KORVELINE holds a PIN nobody typed: please check the PIN of "
+      "the SIM card (spi).";
 
   value_prompts(
       QStringLiteral("please confirm the serial number of your KORVELINE, "
