@@ -354,7 +354,9 @@ TEST_F(ParameterFileLoad, CarriesTheModulesValuesIntoTheImage) {
   EXPECT_FALSE(kv::frmEEPfromFi_loaded());
 }
 
-// Refused files: the reason in the status line, nothing loaded, the dialog stays.
+// Refused files: the reason in the status line, nothing loaded, the dialog stays. A code
+// file whose trailer names a code length into the trailer or past the file's end holds no
+// default image: it is refused like any broken file, and the editor keeps its values.
 TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   auto& mb = kv::modBuffer();
   mb.versionrom = "v1-02j-27";
@@ -363,20 +365,51 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   other.push_back(0);
   write_kvb("Andere.kvb", other);
   write_kvb("Kaputt.kvb", Bytes(100, 0x01));
+  // R 8192, the 1024-byte image and the trailer at P = 9218 (20 00 24 02), one filler byte.
+  const Bytes code = kvfixture::code_file(maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27"));
+  ASSERT_EQ(Bytes(code.begin() + 9216, code.end()), (Bytes{0x20, 0x00, 0x24, 0x02, 0xFF}));
+  Bytes into_trailer = code;
+  into_trailer[9216] = 0x24;  // R = 0x2407 = P + 5
+  into_trailer[9217] = 0x07;
+  write_kvb("Defekt1.kvb", into_trailer);
+  Bytes past_end = code;
+  past_end[9216] = 0x30;  // R = 0x3000, past the file's end
+  write_kvb("Defekt2.kvb", past_end);
+
+  // The editor shows the image of the module.
+  kv::peev1_02_ini("v1-02j-27");
+  const Bytes shown = valid_eeprom("v1-02j-27", 2048, "Pumpe");
+  std::copy(shown.begin(), shown.end(), mb.eep.begin());
+  kv::eepv1_02_nach_console("v1-02j-27");
+  const auto eep = mb.eep;
+  ASSERT_EQ(kv::editor_text("Txte1"), "Pumpe");
+
   kv::window().set_lamp(kv::Lamp::Parameters, true);
+  kv::window().set_enabled("CBut_EEPtoFi", true);
   kv::FrmEEPfromFi& dialog = kv::frmEEPfromFi();
   dialog.Filekvb->refresh();
 
   ASSERT_TRUE(dialog.Filekvb->select("Andere.kvb"));
   dialog.Filekvb_DblClick();
   EXPECT_EQ(dialog.Label1->text(), "Version passt nicht zum geladenen Code");
-  ASSERT_TRUE(dialog.Filekvb->select("Kaputt.kvb"));
-  dialog.Filekvb_DblClick();
-  EXPECT_EQ(dialog.Label1->text(), "Kaputt.kvb fehlerhaft");
-  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
-  EXPECT_FALSE(enabled("CBut_EEPtoFi"));
-  EXPECT_EQ(mb.eeplen, 0);
-  EXPECT_EQ(sounds_.back(), "error.wav");
+  for (const char* name : {"Kaputt.kvb", "Defekt1.kvb", "Defekt2.kvb"}) {
+    SCOPED_TRACE(name);
+    kv::window().set_lamp(kv::Lamp::Parameters, true);
+    kv::window().set_enabled("CBut_EEPtoFi", true);
+    sounds_.clear();
+    ASSERT_TRUE(dialog.Filekvb->select(name));
+    dialog.Filekvb_DblClick();
+    EXPECT_EQ(dialog.Label1->text(), QString::fromLatin1(name) + " fehlerhaft");
+    EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+    EXPECT_FALSE(enabled("CBut_EEPtoFi"));
+    EXPECT_EQ(caption("LB_EEPInfo"), "");
+    EXPECT_EQ(mb.eeplen, 0);
+    EXPECT_EQ(mb.versioneep, "");
+    EXPECT_EQ(mb.eep, eep);
+    EXPECT_EQ(kv::editor_text("Txte1"), "Pumpe");
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+    EXPECT_TRUE(kv::frmEEPfromFi_loaded());
+  }
 }
 
 }  // namespace
