@@ -23,6 +23,7 @@
 #include "images/eeprom_map.h"
 #include "images/module_values.h"
 #include "images/version_selection.h"
+#include "platform/folders.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/window_port.h"
@@ -150,7 +151,9 @@ TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
 
 // A save that fails says so in the message window, with the file's name and the reason, in
 // the chosen language: with the sounds off nothing else would show it. A name that is a link
-// to a file outside the working folder is refused, and that file keeps its bytes.
+// to a file outside the working folder is refused, and that file keeps its bytes. A file
+// its owner may not write is not replaced, also when the program runs with root's rights:
+// its bytes and its mode stay. A name too long for the file system says so.
 TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   show_image("v1-02j-27", 2048);
   kv::settings_values().speaker = 0;
@@ -160,13 +163,30 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   const QString target = write_outside_file(outside, QStringLiteral("elsewhere.kvb"), content);
   ASSERT_FALSE(target.isEmpty());
   ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("Anlage1.kvb"))));
+  const std::vector<std::pair<std::string, QFileDevice::Permissions>> protected_files = {
+      {"Schutz.kvb", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+      {"Schutz2.kvb", QFileDevice::ReadOwner}};
+  for (const auto& [name, mode] : protected_files) {
+    write_kvb(name, Bytes(2058, 0x5A));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path(name)), mode));
+  }
+  const std::vector<uint8_t> protected_bytes = read_file("Schutz.kvb");
+  const std::string long_name(300, 'n');
   const std::string label = caption("LB_EEPInfo");
   struct Case {
-    const char* typed;
+    std::string typed;
     bool english;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
+      {"Schutz", false,
+       "Das File Schutz.kvb wurde nicht geschrieben: das File ist schreibgesch\xFCtzt"},
+      {"Schutz2.kvb", true, "The file Schutz2.kvb was not written: the file is write-protected"},
+      {long_name, false,
+       "Das File " + long_name +
+           ".kvb wurde nicht geschrieben: der Name ist f\xFCr das Dateisystem zu lang"},
+      {long_name, true,
+       "The file " + long_name + ".kvb was not written: the name is too long for the file system"},
       {"Anlage1", false,
        "Das File Anlage1.kvb wurde nicht geschrieben: der Name geh\xF6rt zu einer Verkn\xFCpfung "
        "oder zu keinem gew\xF6hnlichen File"},
@@ -197,8 +217,31 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   EXPECT_EQ(file.readAll(), content);
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("Anlage1.kvb"))).isSymLink());
   EXPECT_EQ(caption("LB_EEPInfo"), label);
+  for (const auto& [name, mode] : protected_files) {
+    EXPECT_EQ(read_file(name), protected_bytes) << name;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(path(name))).permissions() & 0x7077, mode) << name;
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList({QStringLiteral("nnn*")}),
+            QStringList{});
 
-  // A working folder that takes no new file (only when the test does not run with root's
+  // A working folder that takes no new file: its name is taken by a file (which fails for
+  // root's rights too).
+  write_file("plain", {1, 2, 3});
+  const std::string working = kv::working_folder();
+  kv::set_working_folder(path("plain") + "/sub");
+  kv::main_texte_uk();
+  kv::scripted_answers().shown_messages.clear();
+  kv::set_next_file_answer("Anlage2");
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::CBut_EEPtoFi_Click();
+  kv::set_working_folder(working);
+  ASSERT_EQ(kv::scripted_answers().shown_messages.size(), 1u);
+  EXPECT_EQ(kv::to_cp1252(kv::scripted_answers().shown_messages[0]),
+            "The file Anlage2.kvb was not written: the folder takes no new file "
+            "(write-protected?)");
+  EXPECT_EQ(read_file("plain"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // A working folder without write permission (only when the test does not run with root's
   // rights, which pass every permission).
   if (geteuid() == 0) return;
   const QString folder = QString::fromStdString(path(""));
