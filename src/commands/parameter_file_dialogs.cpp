@@ -63,6 +63,10 @@ std::string write_failure_text(WriteFailure failure) {
   switch (failure) {
     case WriteFailure::NotAFile:
       return msg().msg_kein_gewoehnliches_file;
+    case WriteFailure::WriteProtected:
+      return msg().msg_schreibgeschuetzt;
+    case WriteFailure::NameRefused:
+      return msg().msg_name_zu_lang;
     case WriteFailure::CannotCreate:
       return msg().msg_nicht_anlegbar;
     case WriteFailure::CannotWrite:

@@ -112,6 +112,8 @@ void main_texte_de() {
   m.msg_nicht_geschrieben_2 = bytes(QStringLiteral(" wurde nicht geschrieben: "));
   m.msg_kein_gewoehnliches_file = bytes(
       QStringLiteral("der Name gehört zu einer Verknüpfung oder zu keinem gewöhnlichen File"));
+  m.msg_schreibgeschuetzt = bytes(QStringLiteral("das File ist schreibgeschützt"));
+  m.msg_name_zu_lang = bytes(QStringLiteral("der Name ist für das Dateisystem zu lang"));
   m.msg_nicht_anlegbar =
       bytes(QStringLiteral("der Ordner nimmt kein neues File an (schreibgeschützt?)"));
   m.msg_schreibfehler = bytes(QStringLiteral("Schreibfehler (Datenträger voll?)"));

@@ -23,6 +23,7 @@
 #include "images/eeprom_map.h"
 #include "images/module_values.h"
 #include "images/version_selection.h"
+#include "platform/folders.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/window_port.h"
@@ -150,7 +151,9 @@ TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
 
 // A save that fails says so in the message window, with the file's name and the reason, in
 // the chosen language: with the sounds off nothing else would show it. A name that is a link
-// to a file outside the working folder is refused, and that file keeps its bytes.
+// to a file outside the working folder is refused, and that file keeps its bytes. A file
+// its owner may not write is not replaced, also when the program runs with root's rights:
+// its bytes and its mode stay. A name too long for the file system says so.
 TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   show_image("v1-02j-27", 2048);
   kv::settings_values().speaker = 0;
@@ -160,13 +163,30 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   const QString target = write_outside_file(outside, QStringLiteral("elsewhere.kvb"), content);
   ASSERT_FALSE(target.isEmpty());
   ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("Anlage1.kvb"))));
+  const std::vector<std::pair<std::string, QFileDevice::Permissions>> protected_files = {
+      {"Schutz.kvb", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+      {"Schutz2.kvb", QFileDevice::ReadOwner}};
+  for (const auto& [name, mode] : protected_files) {
+    write_kvb(name, Bytes(2058, 0x5A));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path(name)), mode));
+  }
+  const std::vector<uint8_t> protected_bytes = read_file("Schutz.kvb");
+  const std::string long_name(300, 'n');
   const std::string label = caption("LB_EEPInfo");
   struct Case {
-    const char* typed;
+    std::string typed;
     bool english;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
+      {"Schutz", false,
+       "Das File Schutz.kvb wurde nicht geschrieben: das File ist schreibgesch\xFCtzt"},
+      {"Schutz2.kvb", true, "The file Schutz2.kvb was not written: the file is write-protected"},
+      {long_name, false,
+       "Das File " + long_name +
+           ".kvb wurde nicht geschrieben: der Name ist f\xFCr das Dateisystem zu lang"},
+      {long_name, true,
+       "The file " + long_name + ".kvb was not written: the name is too long for the file system"},
       {"Anlage1", false,
        "Das File Anlage1.kvb wurde nicht geschrieben: der Name geh\xF6rt zu einer Verkn\xFCpfung "
        "oder zu keinem gew\xF6hnlichen File"},
@@ -197,8 +217,31 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   EXPECT_EQ(file.readAll(), content);
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("Anlage1.kvb"))).isSymLink());
   EXPECT_EQ(caption("LB_EEPInfo"), label);
+  for (const auto& [name, mode] : protected_files) {
+    EXPECT_EQ(read_file(name), protected_bytes) << name;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(path(name))).permissions() & 0x7077, mode) << name;
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList({QStringLiteral("nnn*")}),
+            QStringList{});
 
-  // A working folder that takes no new file (only when the test does not run with root's
+  // A working folder that takes no new file: its name is taken by a file (which fails for
+  // root's rights too).
+  write_file("plain", {1, 2, 3});
+  const std::string working = kv::working_folder();
+  kv::set_working_folder(path("plain") + "/sub");
+  kv::main_texte_uk();
+  kv::scripted_answers().shown_messages.clear();
+  kv::set_next_file_answer("Anlage2");
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::CBut_EEPtoFi_Click();
+  kv::set_working_folder(working);
+  ASSERT_EQ(kv::scripted_answers().shown_messages.size(), 1u);
+  EXPECT_EQ(kv::to_cp1252(kv::scripted_answers().shown_messages[0]),
+            "The file Anlage2.kvb was not written: the folder takes no new file "
+            "(write-protected?)");
+  EXPECT_EQ(read_file("plain"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // A working folder without write permission (only when the test does not run with root's
   // rights, which pass every permission).
   if (geteuid() == 0) return;
   const QString folder = QString::fromStdString(path(""));
@@ -354,7 +397,9 @@ TEST_F(ParameterFileLoad, CarriesTheModulesValuesIntoTheImage) {
   EXPECT_FALSE(kv::frmEEPfromFi_loaded());
 }
 
-// Refused files: the reason in the status line, nothing loaded, the dialog stays.
+// Refused files: the reason in the status line, nothing loaded, the dialog stays. A code
+// file whose trailer names a code length into the trailer or past the file's end holds no
+// default image: it is refused like any broken file, and the editor keeps its values.
 TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   auto& mb = kv::modBuffer();
   mb.versionrom = "v1-02j-27";
@@ -363,20 +408,51 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   other.push_back(0);
   write_kvb("Andere.kvb", other);
   write_kvb("Kaputt.kvb", Bytes(100, 0x01));
+  // R 8192, the 1024-byte image and the trailer at P = 9218 (20 00 24 02), one filler byte.
+  const Bytes code = kvfixture::code_file(maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27"));
+  ASSERT_EQ(Bytes(code.begin() + 9216, code.end()), (Bytes{0x20, 0x00, 0x24, 0x02, 0xFF}));
+  Bytes into_trailer = code;
+  into_trailer[9216] = 0x24;  // R = 0x2407 = P + 5
+  into_trailer[9217] = 0x07;
+  write_kvb("Defekt1.kvb", into_trailer);
+  Bytes past_end = code;
+  past_end[9216] = 0x30;  // R = 0x3000, past the file's end
+  write_kvb("Defekt2.kvb", past_end);
+
+  // The editor shows the image of the module.
+  kv::peev1_02_ini("v1-02j-27");
+  const Bytes shown = valid_eeprom("v1-02j-27", 2048, "Pumpe");
+  std::copy(shown.begin(), shown.end(), mb.eep.begin());
+  kv::eepv1_02_nach_console("v1-02j-27");
+  const auto eep = mb.eep;
+  ASSERT_EQ(kv::editor_text("Txte1"), "Pumpe");
+
   kv::window().set_lamp(kv::Lamp::Parameters, true);
+  kv::window().set_enabled("CBut_EEPtoFi", true);
   kv::FrmEEPfromFi& dialog = kv::frmEEPfromFi();
   dialog.Filekvb->refresh();
 
   ASSERT_TRUE(dialog.Filekvb->select("Andere.kvb"));
   dialog.Filekvb_DblClick();
   EXPECT_EQ(dialog.Label1->text(), "Version passt nicht zum geladenen Code");
-  ASSERT_TRUE(dialog.Filekvb->select("Kaputt.kvb"));
-  dialog.Filekvb_DblClick();
-  EXPECT_EQ(dialog.Label1->text(), "Kaputt.kvb fehlerhaft");
-  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
-  EXPECT_FALSE(enabled("CBut_EEPtoFi"));
-  EXPECT_EQ(mb.eeplen, 0);
-  EXPECT_EQ(sounds_.back(), "error.wav");
+  for (const char* name : {"Kaputt.kvb", "Defekt1.kvb", "Defekt2.kvb"}) {
+    SCOPED_TRACE(name);
+    kv::window().set_lamp(kv::Lamp::Parameters, true);
+    kv::window().set_enabled("CBut_EEPtoFi", true);
+    sounds_.clear();
+    ASSERT_TRUE(dialog.Filekvb->select(name));
+    dialog.Filekvb_DblClick();
+    EXPECT_EQ(dialog.Label1->text(), QString::fromLatin1(name) + " fehlerhaft");
+    EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+    EXPECT_FALSE(enabled("CBut_EEPtoFi"));
+    EXPECT_EQ(caption("LB_EEPInfo"), "");
+    EXPECT_EQ(mb.eeplen, 0);
+    EXPECT_EQ(mb.versioneep, "");
+    EXPECT_EQ(mb.eep, eep);
+    EXPECT_EQ(kv::editor_text("Txte1"), "Pumpe");
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+    EXPECT_TRUE(kv::frmEEPfromFi_loaded());
+  }
 }
 
 }  // namespace
