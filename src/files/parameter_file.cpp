@@ -122,8 +122,8 @@ int32_t eepfromFi() {
 }
 
 std::string parameter_file_name(const std::string& name) {
-  if (name.size() >= 4 && name[name.size() - 4] == '.') return name;
-  return name + ".kvb";
+  const QString text = QString::fromStdString(name);
+  return text.endsWith(QStringLiteral(".kvb"), Qt::CaseInsensitive) ? name : name + ".kvb";
 }
 
 bool write_parameter_file(const std::string& name, WriteFailure* failure) {

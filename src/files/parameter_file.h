@@ -21,8 +21,9 @@ namespace kv {
 // its own version's name.
 int32_t eepfromFi();
 
-// The name a parameter file is written under: ".kvb" appended unless the name's fourth
-// character from the end is ".".
+// The name a parameter file is written under: ".kvb" appended unless the name already ends
+// with it (in any case). The dialogs list only ".kvb" files, and a name such as "notes.txt"
+// must not replace another file of the folder with parameters.
 std::string parameter_file_name(const std::string& name);
 
 // Writes the parameter file of the current image: `eep`(0 .. `eeplen`), the first 9

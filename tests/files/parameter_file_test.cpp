@@ -151,7 +151,8 @@ TEST_F(ParameterFileTest, WrittenFilesReadBack) {
     size_t size;
   } cases[] = {{1023, "params", "params.kvb", 1034},
                {2047, "params.kvb", "params.kvb", 2058},
-               {1023, "keep.txt", "keep.txt", 1034},
+               {1023, "keep.txt", "keep.txt.kvb", 1034},
+               {2047, "Old.KVB", "Old.KVB", 2058},
                {2047, "ab", "ab.kvb", 2058}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
