@@ -132,8 +132,6 @@ FrmDirektSMS::FrmDirektSMS() {
   builder.build(design());
   keep_controls(builder);
   CBut_ok = control<QPushButton>("CBut_ok");
-  // Enter acts on the button only while it has the focus.
-  CBut_ok->setAutoDefault(true);
   connect(CBut_ok, &QPushButton::clicked, this, [this] { CBut_ok_Click(); });
 
   QWidget* previous = CBut_ok;
