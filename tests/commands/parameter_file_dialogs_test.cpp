@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -261,19 +262,42 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   EXPECT_FALSE(file_exists("Anlage2.kvb"));
 }
 
-// Neither parameter-file dialog has a default button. In the write dialog Enter in the name
-// box writes nothing and Escape does nothing; Enter on the focused write button writes. In
-// the load dialog, which opens with the focus on the unload button, Enter there discards the
-// loaded parameters.
+// Neither parameter-file dialog has a default button, as it opens nor once a button has had
+// the focus. In the write dialog Enter in the name box writes nothing and Escape does
+// nothing; Enter on the focused write button writes. In the load dialog, which opens with
+// the focus on the unload button, Enter there discards the loaded parameters.
 TEST_F(ParameterFiles, DialogKeys) {
+  std::vector<std::string> defaults;
+  auto note_defaults = [&defaults](QWidget& dialog) {
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    auto note = [&](const QString& when) {
+      for (const QPushButton* button : buttons)
+        if (button->isDefault())
+          defaults.push_back(button->objectName().toStdString() + when.toStdString());
+    };
+    note(QStringLiteral(" as the dialog opens"));
+    // The offscreen platform does not activate a window that is shown; a desktop does. A
+    // button of a window that is not active gets no focus.
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    for (QPushButton* button : buttons) {
+      if (button->isHidden() || !button->isEnabled()) continue;
+      button->setFocus(Qt::TabFocusReason);
+      if (!button->hasFocus())
+        defaults.push_back(button->objectName().toStdString() + " took no focus");
+      note(QStringLiteral(" after the focus on ") + button->objectName());
+    }
+  };
+
+  // The dialogs wait for the keys below (which close them in the end), not for a script
+  // that abandons them while the window system activates them.
+  kv::scripted_answers().only_scripted = false;
   show_image("v1-02j-27", 2048);
   kv::FrmEEPtoFi& write = kv::frmEEPtoFi();
   bool written_by_the_box = true;
   bool open_after_escape = false;
-  std::vector<std::string> defaults;
   QTimer::singleShot(0, [&] {
-    for (const QPushButton* button : write.findChildren<QPushButton*>())
-      if (button->isDefault()) defaults.push_back(button->objectName().toStdString());
+    note_defaults(write);
     write.Txtfilename->setText(QStringLiteral("Anlage7"));
     write.Txtfilename->setFocus(Qt::TabFocusReason);
     QTest::keyClick(write.Txtfilename, Qt::Key_Return);
@@ -282,11 +306,11 @@ TEST_F(ParameterFiles, DialogKeys) {
     open_after_escape = write.isVisible();
     write.CBut_schreibFi->setFocus(Qt::TabFocusReason);
     QTest::keyClick(write.CBut_schreibFi, Qt::Key_Return);
+    if (write.isVisible()) write.close();
   });
   kv::CBut_EEPtoFi_Click();
   EXPECT_FALSE(written_by_the_box);
   EXPECT_TRUE(open_after_escape);
-  EXPECT_TRUE(defaults.empty());
   expect_parameter_file(read_kvb("Anlage7.kvb"), "v1-02j-27", 2048);
 
   kv::window().set_lamp(kv::Lamp::Parameters, true);
@@ -294,6 +318,8 @@ TEST_F(ParameterFiles, DialogKeys) {
   QTimer::singleShot(0, [&] {
     kv::FrmEEPfromFi& load = kv::frmEEPfromFi();
     unload_focused = load.focusWidget() == load.CBut_unload;
+    note_defaults(load);
+    load.CBut_unload->setFocus(Qt::TabFocusReason);
     QTest::keyClick(load.CBut_unload, Qt::Key_Return);
     QTest::keyClick(load.CBut_unload, Qt::Key_Escape);
     open_after_escape = load.isVisible();
@@ -303,6 +329,7 @@ TEST_F(ParameterFiles, DialogKeys) {
   EXPECT_TRUE(unload_focused);
   EXPECT_TRUE(open_after_escape);
   EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_EQ(defaults, std::vector<std::string>{});
 }
 
 // A system file's name asks first: "Nein" keeps the file and the dialog open, "Ja" writes.
