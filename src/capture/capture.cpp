@@ -12,6 +12,7 @@
 #include "dialogs/frm_msg.h"
 #include "editor/editor_vars.h"
 #include "editor/main_window.h"
+#include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "platform/file_write.h"
 #include "platform/folders.h"
@@ -87,11 +88,12 @@ std::string rn_table_file_name(const QDateTime& at) {
 QByteArray rn_table_bytes() {
   const EditorVars& v = editor_vars();
   std::string table;
-  for (size_t i = 0; i < 53; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(kPhoneListEntries); ++i) {
     if (i < 10) table += ' ';
     table += std::to_string(i + 1) + "," + v.rn_nummer[i] + "," + hex(v.rn_flags[i]) + "\r\n";
   }
-  table += "54, rf ," + hex(v.rn_flags[53]) + "\r\n";
+  // The slot after the last entry, whose flag byte no transfer touches.
+  table += "54, rf ," + hex(v.rn_flags[kPhoneListEntries]) + "\r\n";
   return QByteArray::fromStdString(table);
 }
 

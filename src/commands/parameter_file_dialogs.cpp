@@ -46,10 +46,6 @@ std::string lower(const std::string& text) {
   return QString::fromStdString(text).toLower().toStdString();
 }
 
-bool ends_with_extension(const std::string& name) {
-  return name.size() >= 4 && lower(name.substr(name.size() - 4)) == kExtension;
-}
-
 // "File=" and the name without its extension, then the version, in the main window.
 void show_file_in_label(const std::string& name) {
   const std::string shown = to_cp1252(QString::fromStdString(name));
@@ -63,6 +59,10 @@ std::string write_failure_text(WriteFailure failure) {
   switch (failure) {
     case WriteFailure::NotAFile:
       return msg().msg_kein_gewoehnliches_file;
+    case WriteFailure::WriteProtected:
+      return msg().msg_schreibgeschuetzt;
+    case WriteFailure::NameRefused:
+      return msg().msg_name_zu_lang;
     case WriteFailure::CannotCreate:
       return msg().msg_nicht_anlegbar;
     case WriteFailure::CannotWrite:
@@ -86,11 +86,11 @@ std::optional<std::string> parameter_file_target(const std::string& typed) {
     return std::nullopt;
   if (typed == "." || typed == "..") return std::nullopt;
   // Every parameter file ends with ".kvb": the dialogs list no other file.
-  return ends_with_extension(typed) ? typed : typed + kExtension;
+  return parameter_file_name(typed);
 }
 
 bool is_system_file_name(const std::string& typed) {
-  const std::string written = lower(ends_with_extension(typed) ? typed : typed + kExtension);
+  const std::string written = lower(parameter_file_name(typed));
   const std::string& serial = modBuffer().seriennummer;
   if (!serial.empty() && written == lower(serial + kExtension)) return true;
   // A code file's name, also given as its bare version, which the writer completes.

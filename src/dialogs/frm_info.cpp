@@ -68,7 +68,7 @@ void FrmInfoBase::paintEvent(QPaintEvent* event) {
 void FrmInfoBase::hints_done() {
   if (closing_) return;
   closing_ = true;
-  if (frmSplash_loaded()) frmSplash().hints_closed = true;
+  if (frmSplash_loaded()) frmSplash().hints_window_closed();
 }
 
 void FrmInfoBase::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,9 @@
 #include "dialogs/frm_splash.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,6 @@
 #include "platform/msg_strings.h"
 #include "platform/program.h"
 #include "platform/settings.h"
-#include "platform/wait.h"
 
 namespace kv {
 namespace {
@@ -116,7 +116,9 @@ FrmSplash::FrmSplash() {
   setTabOrder(CBenglish, Text2);
   setTabOrder(Text2, CB_slow_programming);
 
-  connect(CB_ok, &QPushButton::clicked, this, [this] { CB_ok_Click(); });
+  // OK may wait for the hints, and the program may end while it waits.
+  connect(CB_ok, &QPushButton::clicked, this,
+          [this] { in_window_event([this] { CB_ok_Click(); }); });
   connect(CB_Info, &QPushButton::clicked, this, [this] { CB_Info_Click(); });
   connect(CB_slow_programming, &QCheckBox::toggled, this, [this] { CB_slow_programming_Click(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
@@ -184,16 +186,22 @@ void FrmSplash::CB_ok_Click() {
   write_setting(Setting::Slow, std::to_string(s.slow));
 
   if (hints_needed(s.seriennum)) {
+    // The same wait as the start procedure's for OK: an event loop, here one that the hints'
+    // closing quits; the hints and the start dialog stay responsive meanwhile. When the
+    // start dialog is closed meanwhile, the program's end leaves the loop and goes on up.
     hints_closed.reset();
+    QEventLoop loop;
+    connect(this, &FrmSplash::hints_window_gone, &loop, &QEventLoop::quit);
     CB_Info_Click();
-    while (!hints_closed.value_or(false)) {
-      WaitMs(10);
-      QApplication::processEvents();
-      if (program_end_pending()) return;  // the start dialog was closed meanwhile
-    }
+    if (!hints_closed.value_or(false)) run_event_loop(loop);
   }
   splash_ok = true;
   emit ok_done();
+}
+
+void FrmSplash::hints_window_closed() {
+  hints_closed = true;
+  emit hints_window_gone();
 }
 
 void FrmSplash::closeEvent(QCloseEvent* event) {

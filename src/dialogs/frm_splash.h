@@ -24,6 +24,9 @@ class FrmSplash final : public QDialog, public FormControls {
 
   // Shows the dialog without modality and paints it at once, with the focus on OK.
   void show_now();
+  // An installation-hints window has closed: hints_closed becomes true, and OK stops
+  // waiting for the hints.
+  void hints_window_closed();
 
   // The two flags of the dialog that other windows read and set.
   std::optional<bool> splash_ok;     // false while the start waits, true once OK was handled
@@ -46,6 +49,8 @@ class FrmSplash final : public QDialog, public FormControls {
  signals:
   // OK has been handled: the settings are saved and splash_ok is true.
   void ok_done();
+  // An installation-hints window has closed (hints_closed is true).
+  void hints_window_gone();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

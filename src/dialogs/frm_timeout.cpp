@@ -41,7 +41,6 @@ FrmTimeout::FrmTimeout() {
   builder.build({button("Command1", -1, {}, 1560, 120, 1455, 375, "abort count down")});
   keep_controls(builder);
   Command1 = control<QPushButton>("Command1");
-  Command1->setAutoDefault(true);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   // Form_Load
   QApplication::beep();

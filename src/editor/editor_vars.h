@@ -1,7 +1,7 @@
 #pragma once
 // The editor's model: for every editor field the last loaded or accepted value, named
 // `s_` and the control's name, the per-input and per-entry arrays, and the phone-number
-// list of the builds that keep 53 numbers. The image-to-editor transfer fills them, the
+// list of the builds from 23 on. The image-to-editor transfer fills them, the
 // field checks replace a variable with each accepted entry and restore a rejected entry
 // from it, and the editor-to-image transfer reads them. One instance for the run.
 #include <array>
@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "images/eeprom_map.h"
 
 namespace kv {
 
@@ -37,8 +39,6 @@ class EdValue {
  private:
   std::variant<std::monostate, double, std::string> value_;
 };
-
-constexpr int kPhoneListEntries = 53;
 
 struct EditorVars {
   // The 17 names of inputs, signals, station, outputs and switch states.
@@ -80,8 +80,9 @@ struct EditorVars {
   std::optional<bool> spi_pending;
 
   // Phone-number list: entry k + 1 at index k; entries 51..53 are the direct-SMS targets.
-  std::array<std::string, 54> rn_nummer;
-  std::array<uint8_t, 55> rn_flags{};
+  // The slots after the last entry are never transferred.
+  std::array<std::string, kPhoneListEntries + 1> rn_nummer;
+  std::array<uint8_t, kPhoneListEntries + 2> rn_flags{};
 };
 
 EditorVars& editor_vars();

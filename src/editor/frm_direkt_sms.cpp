@@ -15,6 +15,7 @@
 #include "editor/main_window.h"
 #include "forms/form_instance.h"
 #include "forms/win1252.h"
+#include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "platform/settings.h"
 #include "platform/vb.h"
@@ -24,13 +25,12 @@ namespace {
 
 using namespace rows;
 
-constexpr int kFirstListBuild = 23;
 constexpr int kTextChars = 30;
 constexpr int kShortestNumber = 9;
 constexpr int kLongestNumber = 15;
 // The numbers' places: rows r7..r9 of the editor below build 23, list entries 51..53 from it.
 constexpr int kFirstRow = 6;
-constexpr int kFirstEntry = 50;
+constexpr int kFirstEntry = kFirstDirectSmsEntry - 1;  // its index in rn_nummer
 
 // The six texts, input by input: state 0, state 1.
 struct InputTexts {
@@ -132,8 +132,6 @@ FrmDirektSMS::FrmDirektSMS() {
   builder.build(design());
   keep_controls(builder);
   CBut_ok = control<QPushButton>("CBut_ok");
-  // Enter acts on the button only while it has the focus.
-  CBut_ok->setAutoDefault(true);
   connect(CBut_ok, &QPushButton::clicked, this, [this] { CBut_ok_Click(); });
 
   QWidget* previous = CBut_ok;
@@ -161,7 +159,7 @@ void FrmDirektSMS::show_modal(QWidget* owner) {
 
 void FrmDirektSMS::Form_Load() {
   EditorVars& v = editor_vars();
-  const bool list = direct_sms_build() >= kFirstListBuild;
+  const bool list = direct_sms_build() >= kFirstPhoneListBuild;
   for (int i = 0; i < 3; ++i) {
     const auto row = static_cast<size_t>(kFirstRow + i);
     auto* caption = control<QLabel>("Label3", i);
@@ -210,7 +208,7 @@ void FrmDirektSMS::check_focused_field() {
 
 void FrmDirektSMS::Form_Unload() {
   EditorVars& v = editor_vars();
-  const bool list = direct_sms_build() >= kFirstListBuild;
+  const bool list = direct_sms_build() >= kFirstPhoneListBuild;
   for (int i = 0; i < 3; ++i) {
     const std::string number = to_cp1252(number_field(*this, kFirstRow + i)->text());
     if (list)

@@ -8,6 +8,7 @@
 #include "editor/editor_vars.h"
 #include "editor/field_families.h"
 #include "editor/main_window.h"
+#include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/version.h"
 #include "platform/vb.h"
@@ -16,7 +17,7 @@ namespace kv {
 namespace {
 
 constexpr int kRows = 6;
-constexpr int kListFromBuild = 23;
+constexpr size_t kShortestNumber = 3;
 
 template <class T>
 T* row_control(const char* name, int index) {
@@ -25,7 +26,7 @@ T* row_control(const char* name, int index) {
 }
 
 bool list_form() {
-  return build_number(modBuffer().versioneep) >= kListFromBuild;
+  return build_number(modBuffer().versioneep) >= kFirstPhoneListBuild;
 }
 
 // The list index (entry number - 1) of the entry that row Index shows, from the row's
@@ -131,7 +132,9 @@ void Txtr_LostFocus(int Index) {
   }
   const std::string number = Trim(*typed);
   set_field_text(r, number);
-  if (number.size() >= 3 && number.size() <= 20 && digits_only(number.substr(1)))
+  // The longest number is the one a list entry holds.
+  if (number.size() >= kShortestNumber && number.size() <= static_cast<size_t>(kPhoneNumberChars) &&
+      digits_only(number.substr(1)))
     accept(number);
   else
     restore();

@@ -116,11 +116,16 @@ std::optional<int32_t> change_through_module(int32_t value) {
   if (high_ok == 0 || low_ok == 0) {
     // A second word left half written is a PIN nobody typed, which the module would set on
     // its SIM card when it next runs: it gets the first word's value back, as far as the
-    // module takes it. The failure text then reads what the module really holds.
+    // module takes it. The failure text then reads what the module really holds, and says
+    // so when the second word still is that untyped PIN.
     const int32_t kept = read_live_word(*map.pee_spi);
     EEPwriteByte(second + 1, static_cast<uint8_t>((kept / 256) & 0xFF));
     EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF));
-    report_failure(live_problem_text);
+    const bool untyped = read_live_word(second) != kept;
+    report_failure([untyped] {
+      const std::string text = live_problem_text();
+      return untyped ? text + " " + msg().msg_spi_ungetippt : text;
+    });
     return std::nullopt;
   }
 

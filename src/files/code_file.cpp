@@ -31,8 +31,7 @@ Outcome romfromFi_steps() {
   const bool lese_eep = mb.eeplen == 0;
   mb.lese_eep = lese_eep;
   if (const auto trailer = find_trailer(*file, true)) {
-    // A code length past the file's end names code the file does not hold: no code file.
-    if (trailer->code_length > length) return std::nullopt;
+    if (!trailer_can_be_taken(*trailer)) return std::nullopt;
     if (mb.eeplen == 0) mb.eeplen = trailer->offset;
     mb.romlen = trailer->code_length;
   }
@@ -74,6 +73,7 @@ Outcome eepini_steps(const std::string& version) {
   if (!last_byte) return std::nullopt;
   if (*last_byte != 0xFF) return 0;  // no code file: a parameter file, say
   if (const auto trailer = find_trailer(*file, false)) {
+    if (!trailer_can_be_taken(*trailer)) return 0;  // a damaged code file: romlen stays
     mb.eeplen = trailer->offset;
     mb.romlen = trailer->code_length;
     for (int64_t k = trailer->code_length; k <= static_cast<int64_t>(mb.eeplen) - 3; ++k) {

@@ -11,8 +11,9 @@ namespace kv {
 // (`eeplen` 0 on entry) it also takes the file's default EEPROM image into `eep`, sets
 // `eeplen` to the trailer offset P and `versioneep` to the file's version, and `lese_eep`
 // says so. Result: the code length R when the code was taken; 0 when the file has no
-// trailer, its trailer names a code length past the file's end, or the read failed; -1
-// when the file's version differs from `versioneep`.
+// trailer, its trailer names a code length that leaves no default image before the trailer
+// (trailer_can_be_taken), or the read failed; -1 when the file's version differs from
+// `versioneep`.
 // After 0 or -1 `versionrom` is empty and `eep` holds what it held on entry.
 // Length and bytes are both taken from the file in the working folder.
 int32_t romfromFi();
@@ -21,7 +22,9 @@ int32_t romfromFi();
 // the editor-to-image transfer: `eep` from the default image and `eep`(2048 .. 2057) from
 // the file's ten version bytes; sets `eeplen` to P, `romlen` to R and `versioneep` to the
 // file's version. Result P, else 0. A version of another form than "v1-02j-27" names no
-// file: the result is 0 as for a missing file. After 0 `eep` holds what it held on entry.
+// file: the result is 0 as for a missing file. After 0 `eep` holds what it held on entry
+// and `versioneep` is empty; a damaged trailer (trailer_can_be_taken) gives 0 and leaves
+// `romlen` as it was.
 int32_t eepini(std::string version);
 
 // Takes the calibration block of the backup file named by `filename` into `romcalib`

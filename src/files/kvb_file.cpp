@@ -73,6 +73,10 @@ std::optional<Trailer> find_trailer(const KvbFile& file, bool no_ff_bytes) {
   return std::nullopt;
 }
 
+bool trailer_can_be_taken(const Trailer& trailer) {
+  return trailer.code_length <= trailer.offset - 3;
+}
+
 std::optional<std::string> code_file_name(const std::string& version) {
   if (!is_version_string(version)) return std::nullopt;
   return version + ".kvb";
@@ -89,9 +93,11 @@ int32_t read_into_eep(const std::function<ReadOutcome()>& steps, std::string& ve
   auto& mb = modBuffer();
   const auto eep_on_entry = mb.eep;
   const ReadOutcome outcome = steps();
-  if (!outcome) version.clear();
   const int32_t result = outcome.value_or(0);
-  if (result <= 0) mb.eep = eep_on_entry;
+  if (result <= 0) {
+    version.clear();
+    mb.eep = eep_on_entry;
+  }
   return result;
 }
 

@@ -77,6 +77,13 @@ struct Trailer {
 };
 std::optional<Trailer> find_trailer(const KvbFile& file, bool no_ff_bytes);
 
+// Whether a code file may be taken by its trailer: the file must hold the code, a default
+// image of at least one byte and then the trailer, R <= P - 3. A code length into or past
+// the trailer (or past the file's end) names parts the file does not hold: such a file is
+// damaged, and every reader of code files refuses it as no code file (result 0). This is
+// the one place that decides it for romfromFi, eepini and eepfromFi.
+bool trailer_can_be_taken(const Trailer& trailer);
+
 // Names of files built from data that comes from a module or a file. Only a version of the
 // served form ("v1-02j-27") names a code file and only five digits name a backup file;
 // anything else names no file at all.
@@ -86,10 +93,12 @@ std::optional<std::string> backup_file_name(const std::string& serial);
 // The result of a file reader's steps: empty when the reader stopped at a failure.
 using ReadOutcome = std::optional<int32_t>;
 
-// Runs the steps of a reader that loads into the EEPROM image. A reader that stopped
-// clears version (the version text it reads). A file that is not taken (result 0 or -1)
-// must not leave its bytes in eep, where the next parameter write would send them to the
-// module: eep goes back to what it held on entry. Returns the result, 0 after a stop.
+// Runs the steps of a reader that loads into the EEPROM image. A file that is not taken
+// (result 0 or -1, or a stop) leaves version (the version text the reader fills) empty, also
+// when the reader found no trailer and returned 0 after reading the version: nothing was
+// taken, so no version was either. Such a file must not leave its bytes in eep, where the
+// next parameter write would send them to the module: eep goes back to what it held on
+// entry. Returns the result, 0 after a stop.
 int32_t read_into_eep(const std::function<ReadOutcome()>& steps, std::string& version);
 
 }  // namespace kv

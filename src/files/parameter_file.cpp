@@ -26,6 +26,7 @@ constexpr int64_t kOldVersionOffset = 6;  // version text at B + 6 .. B + 15 in 
 Outcome take_code_file(const KvbFile& file, int32_t last_index) {
   auto& mb = modBuffer();
   if (const auto trailer = find_trailer(file, false)) {
+    if (!trailer_can_be_taken(*trailer)) return 0;  // a damaged code file: romlen stays
     mb.eeplen = trailer->offset;
     mb.romlen = trailer->code_length;
     for (int64_t k = trailer->code_length; k <= static_cast<int64_t>(mb.eeplen) - 3; ++k) {
@@ -121,8 +122,8 @@ int32_t eepfromFi() {
 }
 
 std::string parameter_file_name(const std::string& name) {
-  if (name.size() >= 4 && name[name.size() - 4] == '.') return name;
-  return name + ".kvb";
+  const QString text = QString::fromStdString(name);
+  return text.endsWith(QStringLiteral(".kvb"), Qt::CaseInsensitive) ? name : name + ".kvb";
 }
 
 bool write_parameter_file(const std::string& name, WriteFailure* failure) {

@@ -15,13 +15,15 @@ namespace kv {
 // file, the image's last index for the old layout; 0 when the file is of no accepted kind
 // or the read failed; -1 when its version differs from the loaded code's `versionrom`.
 // `eeplen` equals a positive result. After 0 or -1 `versioneep` is empty and `eep` holds
-// what it held on entry. A file that is neither parameter file nor code file plays
-// "a-jodel.wav" and is read as the old layout, which is taken only under its own version's
-// name.
+// what it held on entry. A code file whose trailer leaves no default image before it
+// (trailer_can_be_taken) is damaged: 0, with `romlen` as it was. A file that is neither parameter
+// file nor code file plays "a-jodel.wav" and is read as the old layout, which is taken only under
+// its own version's name.
 int32_t eepfromFi();
 
-// The name a parameter file is written under: ".kvb" appended unless the name's fourth
-// character from the end is ".".
+// The name a parameter file is written under: ".kvb" appended unless the name already ends
+// with it (in any case). The dialogs list only ".kvb" files, and a name such as "notes.txt"
+// must not replace another file of the folder with parameters.
 std::string parameter_file_name(const std::string& name);
 
 // Writes the parameter file of the current image: `eep`(0 .. `eeplen`), the first 9

@@ -538,6 +538,10 @@ QWidget* ControlBuilder::make(const ControlDef& def, QWidget* parent) {
     }
     case Kind::Button: {
       auto* button = new WrapButton(caption, parent);
+      // A button in a dialog is auto-default unless told otherwise: it would take Enter
+      // itself and become the dialog's default button with the focus, drawn with the
+      // default frame. No button of these windows is a default button; the window's keys
+      // (WindowKeys) alone decide what Enter does.
       button->setAutoDefault(false);
       return button;
     }

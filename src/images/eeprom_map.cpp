@@ -59,10 +59,9 @@ constexpr Run kInputBlock[] = {
 };
 
 // The phone entries of the older layouts, one field each.
-constexpr std::array<Field, 9> kPhoneEntries = {&P::pee_r1, &P::pee_r2, &P::pee_r3,
-                                                &P::pee_r4, &P::pee_r5, &P::pee_r6,
-                                                &P::pee_r7, &P::pee_r8, &P::pee_r9};
-constexpr int32_t kListEntries = 53;  // the phone-number list from build 23
+constexpr std::array<Field, 9> kPhoneEntryFields = {&P::pee_r1, &P::pee_r2, &P::pee_r3,
+                                                    &P::pee_r4, &P::pee_r5, &P::pee_r6,
+                                                    &P::pee_r7, &P::pee_r8, &P::pee_r9};
 
 // The head of the status block, offsets 0 to 166 from E, the same in every build that has
 // the field. The end marker and the tail after offset 166 differ by layout.
@@ -116,8 +115,8 @@ struct Layout {
   bool name_slot19;
   int32_t F;            // pee_fr_e1
   int32_t r1;           // first phone entry
-  int32_t entry_bytes;  // 16 or 21
-  int32_t entries;      // 4, 7 or 9 entries with a field each, or the 53-entry list
+  int32_t entry_bytes;  // kShortPhoneEntryBytes or kPhoneEntryBytes
+  int32_t entries;      // 4, 7 or 9 entries with a field each, or the list
   int32_t E;            // pee_ec
   Offset endmarke;      // in the head up to build 12, at the end of the tail from build 14
   Offset ds0, ds1, db1, db2, db3, dbz, email_adr;
@@ -131,8 +130,8 @@ constexpr Layout kMap27 = {.build = 27,
                            .name_slot19 = true,
                            .F = 216,
                            .r1 = 345,
-                           .entry_bytes = 21,
-                           .entries = kListEntries,
+                           .entry_bytes = kPhoneEntryBytes,
+                           .entries = kPhoneListEntries,
                            .E = 1512,
                            .endmarke = 533,
                            .ds0 = 204,
@@ -218,7 +217,7 @@ constexpr Layout kMap16 = [] {
 constexpr Layout kMap14 = [] {
   Layout m = kMap16;
   m.build = 14;
-  m.entry_bytes = 16;
+  m.entry_bytes = kShortPhoneEntryBytes;
   m.entries = 7;
   m.E = 457;
   m.db1.reset();
@@ -290,9 +289,7 @@ void set_tail(PeeAddresses& p, Field field, int32_t E, const Offset& offset) {
 }
 
 // Gives every field of the layout its address; the others stay as they are.
-void apply(const Layout& m) {
-  PeeAddresses& p = pee();
-
+void apply(const Layout& m, PeeAddresses& p) {
   for (size_t k = 0; k < kNameSlots.size(); ++k) {
     if (k == kNameSlots.size() - 1 && !m.name_slot19) break;  // slot 19
     p.*kNameSlots[k] = 1 + kNameSlotBytes * static_cast<int32_t>(k);
@@ -302,12 +299,12 @@ void apply(const Layout& m) {
     for (size_t j = 0; j < run.fields.size(); ++j)
       p.*run.fields[j] = m.F + run.offset + run.step * static_cast<int32_t>(j);
 
-  if (m.entries == kListEntries) {
+  if (m.entries == kPhoneListEntries) {
     p.pee_r1 = m.r1;
-    p.pee_rflags = m.r1 + kListEntries * m.entry_bytes;
+    p.pee_rflags = m.r1 + kPhoneListEntries * m.entry_bytes;
   } else {
     for (int32_t k = 0; k < m.entries; ++k)
-      p.*kPhoneEntries[static_cast<size_t>(k)] = m.r1 + m.entry_bytes * k;
+      p.*kPhoneEntryFields[static_cast<size_t>(k)] = m.r1 + m.entry_bytes * k;
   }
 
   for (const HeadField& h : kStatusHead)
@@ -325,6 +322,10 @@ void apply(const Layout& m) {
   set_tail(p, &P::pee_datenlogger, m.E, m.datenlogger);
   if (m.imp) set_run(p, {&P::pee_imp1, &P::pee_imp2, &P::pee_imp3}, m.E + *m.imp, 2);
 }
+
+constexpr const Layout* kLayouts[] = {&kMap08, &kMap09, &kMap10, &kMap11, &kMap12,
+                                      &kMap14, &kMap16, &kMap17, &kMap21, &kMap22,
+                                      &kMap23, &kMap24, &kMap25, &kMap27};
 
 // Where a module of build 8 or older keeps its second PIN word when it has no copy of the
 // SIM PIN at the usual place; no other field of that layout lies there.
@@ -355,7 +356,7 @@ void peev1_02_Null() {
 }
 
 void peev1_02_08ini() {
-  apply(kMap08);
+  apply(kMap08, pee());
   // The second PIN word: a module whose words at pee_spi and pee_nspi differ keeps it at
   // the spare address, unless its EEPROM counts as erased. All four bytes are read every
   // time, in this order.
@@ -371,20 +372,20 @@ void peev1_02_08ini() {
 }
 
 void peev1_02_09ini() {
-  apply(kMap09);
+  apply(kMap09, pee());
 }
 void peev1_02_10ini() {
-  apply(kMap10);
+  apply(kMap10, pee());
 }
 void peev1_02_11ini() {
-  apply(kMap11);
+  apply(kMap11, pee());
 }
 void peev1_02_12ini() {
-  apply(kMap12);
+  apply(kMap12, pee());
 }
 
 void peev1_02_14ini() {
-  apply(kMap14);
+  apply(kMap14, pee());
   // The older module model has a GPS row where the newer one has another signal. The
   // English text table puts its own texts back when it is applied.
   if (modBuffer().hw != "KV80p") return;
@@ -396,28 +397,38 @@ void peev1_02_14ini() {
 }
 
 void peev1_02_16ini() {
-  apply(kMap16);
+  apply(kMap16, pee());
 }
 void peev1_02_17ini() {
-  apply(kMap17);
+  apply(kMap17, pee());
 }
 void peev1_02_21ini() {
-  apply(kMap21);
+  apply(kMap21, pee());
 }
 void peev1_02_22ini() {
-  apply(kMap22);
+  apply(kMap22, pee());
 }
 void peev1_02_23ini() {
-  apply(kMap23);
+  apply(kMap23, pee());
 }
 void peev1_02_24ini() {
-  apply(kMap24);
+  apply(kMap24, pee());
 }
 void peev1_02_25ini() {
-  apply(kMap25);
+  apply(kMap25, pee());
 }
 void peev1_02_27ini() {
-  apply(kMap27);
+  apply(kMap27, pee());
+}
+
+std::optional<PeeAddresses> layout_addresses(int layout) {
+  for (const Layout* m : kLayouts) {
+    if (m->build != layout) continue;
+    PeeAddresses p;
+    apply(*m, p);
+    return p;
+  }
+  return std::nullopt;
 }
 
 int32_t eeplen_for_map() {

@@ -14,6 +14,18 @@
 
 namespace kv {
 
+// The phone block. Up to build 22 each entry has a field of its own: 4 (builds 8 to 11) or
+// 7 (builds 12 and 14) of 16 bytes, 9 of 21 bytes (builds 16 to 22). From build 23 the
+// phone-number list: 53 entries of 21 bytes from `pee_r1`, each a number of up to 20
+// characters and its 0 byte, then one flag byte per entry from `pee_rflags`. The list's
+// last three entries are the direct-SMS targets.
+inline constexpr int kFirstPhoneListBuild = 23;
+inline constexpr int32_t kPhoneListEntries = 53;
+inline constexpr int32_t kPhoneEntryBytes = 21;  // from build 16, the list's entries too
+inline constexpr int32_t kPhoneNumberChars = kPhoneEntryBytes - 1;
+inline constexpr int32_t kShortPhoneEntryBytes = 16;                    // up to build 14
+inline constexpr int32_t kFirstDirectSmsEntry = kPhoneListEntries - 2;  // entries 51 to 53
+
 // One address field: the EEPROM address of the field's first byte, also its index in
 // `eep`; empty when the firmware build in force has no such field.
 using EepAddress = std::optional<int32_t>;
@@ -37,7 +49,7 @@ struct PeeAddresses {
   EepAddress pee_ma_e4, pee_ma_ti, pee_ma_te, pee_ma_ak, pee_ma_vs, pee_ma_eq;
 
   // Phone block: one field per entry in the older layouts; from build 23 the first of the
-  // 53 list entries and the list's flag bytes.
+  // list's entries and the list's flag bytes.
   EepAddress pee_r1, pee_r2, pee_r3, pee_r4, pee_r5, pee_r6, pee_r7, pee_r8, pee_r9;
   EepAddress pee_rflags;
 
@@ -86,6 +98,12 @@ void peev1_02_23ini();
 void peev1_02_24ini();
 void peev1_02_25ini();
 void peev1_02_27ini();
+
+// The address fields that the routine of a layout above sets, the layout named by its build
+// (8, 9, 10, 11, 12, 14, 16, 17, 21, 22, 23, 24, 25 or 27), worked out aside: the map in
+// force stays as it is, and the routines' further steps do not run (the map of build 8
+// keeps the second PIN word at its usual place). None for any other number.
+std::optional<PeeAddresses> layout_addresses(int layout);
 
 // The last EEPROM address that the module read and write and the parameter-file writer
 // move for the map in force: 1023 when the e-mail field lies at 987 or below, otherwise

@@ -10,16 +10,20 @@ namespace kv {
 // Why a file was not written.
 enum class WriteFailure {
   None,
-  NotAFile,      // the name is a symbolic link, or names something other than a regular file
-  CannotCreate,  // the folder takes no new file (write-protected, missing)
-  CannotWrite,   // the content could not be written whole (a full disk)
+  NotAFile,        // the name is a symbolic link, or names something other than a regular file
+  WriteProtected,  // the file exists and its owner may not write it (also for root)
+  NameRefused,     // the file system refuses the name (too long)
+  CannotCreate,    // the folder takes no new file (write-protected, missing, a file)
+  CannotWrite,     // the content could not be written whole (a full disk)
 };
 
 // Writes the file at path: `write` puts the whole content into the device. The file is
 // replaced only once everything was written, so a failed write leaves an earlier file of
 // the name whole. A name that is a symbolic link, or that names anything but a regular file
 // (a folder, a device), is refused and nothing is written: the write would otherwise go to
-// the link's target, out of the folder, or onto the device.
+// the link's target, out of the folder, or onto the device. An existing file without write
+// permission for its owner is refused on every system and for every user, root included:
+// its bytes and its mode stay as they are.
 WriteFailure write_whole_file(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 }  // namespace kv

@@ -32,6 +32,9 @@ struct MsgStrings {
   std::string msg_spi_frage;
   std::string msg_codeprog_fehlgeschlagen;
   std::string msg_sim_problem;
+  // Added to the SIM PIN change's failure text when a half-written second PIN word could not
+  // be given the first word's value back: the module holds a PIN nobody typed.
+  std::string msg_spi_ungetippt;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;
@@ -40,6 +43,8 @@ struct MsgStrings {
   std::string msg_nicht_geschrieben_1;
   std::string msg_nicht_geschrieben_2;
   std::string msg_kein_gewoehnliches_file;  // a link, a folder or a device
+  std::string msg_schreibgeschuetzt;        // the file exists without write permission
+  std::string msg_name_zu_lang;             // the file system refuses the name
   std::string msg_nicht_anlegbar;           // the folder takes no new file
   std::string msg_schreibfehler;            // the content was not written whole
   std::string msg_ungueltiger_name;         // the name names no file of the folder

@@ -112,6 +112,8 @@ void main_texte_de() {
   m.msg_nicht_geschrieben_2 = bytes(QStringLiteral(" wurde nicht geschrieben: "));
   m.msg_kein_gewoehnliches_file = bytes(
       QStringLiteral("der Name gehört zu einer Verknüpfung oder zu keinem gewöhnlichen File"));
+  m.msg_schreibgeschuetzt = bytes(QStringLiteral("das File ist schreibgeschützt"));
+  m.msg_name_zu_lang = bytes(QStringLiteral("der Name ist für das Dateisystem zu lang"));
   m.msg_nicht_anlegbar =
       bytes(QStringLiteral("der Ordner nimmt kein neues File an (schreibgeschützt?)"));
   m.msg_schreibfehler = bytes(QStringLiteral("Schreibfehler (Datenträger voll?)"));
@@ -137,6 +139,9 @@ void main_texte_de() {
   m.msg_sim_problem = bytes(QStringLiteral(
       "ein Problem trat auf, bitte prüfen Sie die SIM-Karte im KORVELINE sofort mit einem "
       "Handy."));
+  m.msg_spi_ungetippt = bytes(
+      QStringLiteral("Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben "
+                     "hat: bitte prüfen Sie die PIN der SIM-Karte (spi)."));
 
   value_prompts(
       QStringLiteral("Bitte bestätigen Sie Seriennummer Ihres KORVELINE, z.B. \"15042\"( gedruckt "

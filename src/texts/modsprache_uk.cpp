@@ -490,6 +490,8 @@ void main_texte_uk() {
   m.msg_nicht_geschrieben_1 = "The file ";
   m.msg_nicht_geschrieben_2 = " was not written: ";
   m.msg_kein_gewoehnliches_file = "the name belongs to a link or to no regular file";
+  m.msg_schreibgeschuetzt = "the file is write-protected";
+  m.msg_name_zu_lang = "the name is too long for the file system";
   m.msg_nicht_anlegbar = "the folder takes no new file (write-protected?)";
   m.msg_schreibfehler = "write error (disk full?)";
   m.msg_ungueltiger_name = "no valid file name (at least four characters, no folder)";
@@ -506,6 +508,9 @@ void main_texte_uk() {
   m.msg_sim_problem =
       "a problem occured, please check the SIM card in the KORVELINE with a mobil phone "
       "immediately.";
+  m.msg_spi_ungetippt =
+      "The second PIN word in the KORVELINE holds a PIN nobody typed: please check the PIN of "
+      "the SIM card (spi).";
 
   value_prompts(
       QStringLiteral("please confirm the serial number of your KORVELINE, "

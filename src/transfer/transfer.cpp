@@ -218,10 +218,9 @@ constexpr int32_t kCommandChars = 30;
 constexpr int kPhoneRows = 6;
 constexpr Field kRowRecords[kPhoneRows] = {&P::pee_r1, &P::pee_r2, &P::pee_r3,
                                            &P::pee_r4, &P::pee_r5, &P::pee_r6};
-constexpr int32_t kPhoneReadChars = 20;  // what a row or a list entry shows at most
-constexpr int32_t kListEntryBytes = 21;  // 20 characters and a 0 byte
-constexpr int32_t kListScrollMax = 45;   // the rows reach entry 50 at most
-constexpr int kFirstListBuild = 23;
+// The rows' top entry: up to the one that puts the last row right before the direct-SMS
+// targets, which the rows never show (45: the rows reach entry 50).
+constexpr int32_t kListScrollMax = kFirstDirectSmsEntry - kPhoneRows;
 constexpr const char* kFlagBoxes[] = {"CB_r1", "CB_r2", "CB_r3", "CB_r4"};
 constexpr uint8_t kFlagBits[] = {0x01, 0x02, 0x04, 0x08};
 
@@ -295,7 +294,7 @@ void read_analog_limits() {
 void read_phone_rows() {
   EditorVars& v = vars();
   for (int i = 0; i < kPhoneRows; ++i) {
-    const auto number = read_eep_text(address(kRowRecords[i]), kPhoneReadChars);
+    const auto number = read_eep_text(address(kRowRecords[i]), kPhoneNumberChars);
     if (number) {
       set_editor_text("Txtr", *number, i);
       v.s_Txtr[static_cast<size_t>(i)] = *number;
@@ -309,7 +308,7 @@ void read_phone_list() {
   EditorVars& v = vars();
   const Pee& p = pee();
   for (int n = 0; n < kPhoneListEntries; ++n) {
-    const auto number = read_eep_text(at(p.pee_r1, kListEntryBytes * n), kPhoneReadChars);
+    const auto number = read_eep_text(at(p.pee_r1, kPhoneEntryBytes * n), kPhoneNumberChars);
     if (number) v.rn_nummer[static_cast<size_t>(n)] = *number;
     const auto flags = eep_byte(at(p.pee_rflags, n));
     if (flags) v.rn_flags[static_cast<size_t>(n)] = *flags;
@@ -336,7 +335,7 @@ void read_status_block() {
   EditorVars& v = vars();
   const Pee& p = pee();
 
-  if (build_number(modBuffer().versioneep) < kFirstListBuild)
+  if (build_number(modBuffer().versioneep) < kFirstPhoneListBuild)
     read_phone_rows();
   else
     read_phone_list();
@@ -526,15 +525,15 @@ void write_status_block() {
   EditorVars& v = vars();
   const Pee& p = pee();
 
-  if (build_number(modBuffer().versioneep) < kFirstListBuild) {
+  if (build_number(modBuffer().versioneep) < kFirstPhoneListBuild) {
     const int32_t chars = phone_record_chars();
     for (int i = 0; i < kPhoneRows; ++i)
       if (const auto number = editor_text("Txtr", i))
         write_eep_text(address(kRowRecords[i]), *number, chars);
   } else {
     for (int n = 0; n < kPhoneListEntries; ++n) {
-      write_eep_text(at(p.pee_r1, kListEntryBytes * n), v.rn_nummer[static_cast<size_t>(n)],
-                     kListEntryBytes - 1);
+      write_eep_text(at(p.pee_r1, kPhoneEntryBytes * n), v.rn_nummer[static_cast<size_t>(n)],
+                     kPhoneNumberChars);
       put_eep_byte(at(p.pee_rflags, n), v.rn_flags[static_cast<size_t>(n)]);
     }
   }

@@ -217,28 +217,39 @@ TEST_F(CodeFileDialog, TimeStampTextBeginsOneByteIntoItsWords) {
   EXPECT_EQ(kv::window().window_caption(), "KORVELINE, v1-02j-27 from 03.02.2025 11:22:33");
 }
 
-// A trailer whose code length lies past the file's end names code the file does not hold:
-// no code file, and the update stays disabled.
+// A trailer whose code length leaves no default image before the trailer names parts the
+// file does not hold: no code file, and the update stays disabled.
 TEST_F(CodeFileDialog, RefusesACodeLengthPastTheFilesEnd) {
   module_block_read();
-  Bytes file = kvfixture::code_file(code_);
-  const int32_t p = kvfixture::trailer_offset(code_);
-  ASSERT_EQ(file.size(), 9221u);            // R 8192, the 1024-byte image, the trailer, one filler
-  file[static_cast<size_t>(p) - 2] = 0x24;  // R = 0x2406 = 9222: one byte past the end
-  file[static_cast<size_t>(p) - 1] = 0x06;
-  write_kvb("v1-02j-27.kvb", file);
+  const Bytes good = kvfixture::code_file(code_);
+  ASSERT_EQ(kvfixture::trailer_offset(code_), 9218);
+  ASSERT_EQ(good.size(), 9221u);  // R 8192, the 1024-byte image, the trailer, one filler
+  ASSERT_EQ(Bytes(good.begin() + 9216, good.begin() + 9220), (Bytes{0x20, 0x00, 0x24, 0x02}));
+  struct Case {
+    const char* what;
+    uint8_t r_high, r_low;
+  } cases[] = {{"R = 0x2406 = 9222, one byte past the end", 0x24, 0x06},
+               {"R = 0x2405 = 9221, the file's length", 0x24, 0x05},
+               {"R = 0x2400 = 9216, P - 2: no default image", 0x24, 0x00}};
   kv::FrmROMfromFi& dialog = kv::frmROMfromFi();
   dialog.Filekvb->set_pattern(kv::code_file_pattern());
-  dialog.Filekvb->refresh();
-  ASSERT_TRUE(dialog.Filekvb->select("v1-02j-27.kvb"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file = good;
+    file[9216] = c.r_high;
+    file[9217] = c.r_low;
+    write_kvb("v1-02j-27.kvb", file);
+    dialog.Filekvb->refresh();
+    ASSERT_TRUE(dialog.Filekvb->select("v1-02j-27.kvb"));
 
-  dialog.Filekvb_DblClick();
+    dialog.Filekvb_DblClick();
 
-  EXPECT_EQ(status(), "v1-02j-27.kvb ist kein Code-File");
-  EXPECT_EQ(sounds_.back(), "error.wav");
-  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
-  EXPECT_FALSE(enabled("CBut_ROMtoKV"));
-  EXPECT_EQ(caption("LB_ROMInfo"), "");
+    EXPECT_EQ(status(), "v1-02j-27.kvb ist kein Code-File");
+    EXPECT_EQ(sounds_.back(), "error.wav");
+    EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
+    EXPECT_FALSE(enabled("CBut_ROMtoKV"));
+    EXPECT_EQ(caption("LB_ROMInfo"), "");
+  }
 }
 
 // The discard: no code, no map, the editor locked; the dialog stays.

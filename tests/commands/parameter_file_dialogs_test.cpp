@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include "images/eeprom_map.h"
 #include "images/module_values.h"
 #include "images/version_selection.h"
+#include "platform/folders.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/window_port.h"
@@ -150,7 +152,9 @@ TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
 
 // A save that fails says so in the message window, with the file's name and the reason, in
 // the chosen language: with the sounds off nothing else would show it. A name that is a link
-// to a file outside the working folder is refused, and that file keeps its bytes.
+// to a file outside the working folder is refused, and that file keeps its bytes. A file
+// its owner may not write is not replaced, also when the program runs with root's rights:
+// its bytes and its mode stay. A name too long for the file system says so.
 TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   show_image("v1-02j-27", 2048);
   kv::settings_values().speaker = 0;
@@ -160,13 +164,30 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   const QString target = write_outside_file(outside, QStringLiteral("elsewhere.kvb"), content);
   ASSERT_FALSE(target.isEmpty());
   ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("Anlage1.kvb"))));
+  const std::vector<std::pair<std::string, QFileDevice::Permissions>> protected_files = {
+      {"Schutz.kvb", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+      {"Schutz2.kvb", QFileDevice::ReadOwner}};
+  for (const auto& [name, mode] : protected_files) {
+    write_kvb(name, Bytes(2058, 0x5A));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path(name)), mode));
+  }
+  const std::vector<uint8_t> protected_bytes = read_file("Schutz.kvb");
+  const std::string long_name(300, 'n');
   const std::string label = caption("LB_EEPInfo");
   struct Case {
-    const char* typed;
+    std::string typed;
     bool english;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
+      {"Schutz", false,
+       "Das File Schutz.kvb wurde nicht geschrieben: das File ist schreibgesch\xFCtzt"},
+      {"Schutz2.kvb", true, "The file Schutz2.kvb was not written: the file is write-protected"},
+      {long_name, false,
+       "Das File " + long_name +
+           ".kvb wurde nicht geschrieben: der Name ist f\xFCr das Dateisystem zu lang"},
+      {long_name, true,
+       "The file " + long_name + ".kvb was not written: the name is too long for the file system"},
       {"Anlage1", false,
        "Das File Anlage1.kvb wurde nicht geschrieben: der Name geh\xF6rt zu einer Verkn\xFCpfung "
        "oder zu keinem gew\xF6hnlichen File"},
@@ -197,8 +218,31 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   EXPECT_EQ(file.readAll(), content);
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("Anlage1.kvb"))).isSymLink());
   EXPECT_EQ(caption("LB_EEPInfo"), label);
+  for (const auto& [name, mode] : protected_files) {
+    EXPECT_EQ(read_file(name), protected_bytes) << name;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(path(name))).permissions() & 0x7077, mode) << name;
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList({QStringLiteral("nnn*")}),
+            QStringList{});
 
-  // A working folder that takes no new file (only when the test does not run with root's
+  // A working folder that takes no new file: its name is taken by a file (which fails for
+  // root's rights too).
+  write_file("plain", {1, 2, 3});
+  const std::string working = kv::working_folder();
+  kv::set_working_folder(path("plain") + "/sub");
+  kv::main_texte_uk();
+  kv::scripted_answers().shown_messages.clear();
+  kv::set_next_file_answer("Anlage2");
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::CBut_EEPtoFi_Click();
+  kv::set_working_folder(working);
+  ASSERT_EQ(kv::scripted_answers().shown_messages.size(), 1u);
+  EXPECT_EQ(kv::to_cp1252(kv::scripted_answers().shown_messages[0]),
+            "The file Anlage2.kvb was not written: the folder takes no new file "
+            "(write-protected?)");
+  EXPECT_EQ(read_file("plain"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // A working folder without write permission (only when the test does not run with root's
   // rights, which pass every permission).
   if (geteuid() == 0) return;
   const QString folder = QString::fromStdString(path(""));
@@ -218,19 +262,42 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   EXPECT_FALSE(file_exists("Anlage2.kvb"));
 }
 
-// Neither parameter-file dialog has a default button. In the write dialog Enter in the name
-// box writes nothing and Escape does nothing; Enter on the focused write button writes. In
-// the load dialog, which opens with the focus on the unload button, Enter there discards the
-// loaded parameters.
+// Neither parameter-file dialog has a default button, as it opens nor once a button has had
+// the focus. In the write dialog Enter in the name box writes nothing and Escape does
+// nothing; Enter on the focused write button writes. In the load dialog, which opens with
+// the focus on the unload button, Enter there discards the loaded parameters.
 TEST_F(ParameterFiles, DialogKeys) {
+  std::vector<std::string> defaults;
+  auto note_defaults = [&defaults](QWidget& dialog) {
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    auto note = [&](const QString& when) {
+      for (const QPushButton* button : buttons)
+        if (button->isDefault())
+          defaults.push_back(button->objectName().toStdString() + when.toStdString());
+    };
+    note(QStringLiteral(" as the dialog opens"));
+    // The offscreen platform does not activate a window that is shown; a desktop does. A
+    // button of a window that is not active gets no focus.
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    for (QPushButton* button : buttons) {
+      if (button->isHidden() || !button->isEnabled()) continue;
+      button->setFocus(Qt::TabFocusReason);
+      if (!button->hasFocus())
+        defaults.push_back(button->objectName().toStdString() + " took no focus");
+      note(QStringLiteral(" after the focus on ") + button->objectName());
+    }
+  };
+
+  // The dialogs wait for the keys below (which close them in the end), not for a script
+  // that abandons them while the window system activates them.
+  kv::scripted_answers().only_scripted = false;
   show_image("v1-02j-27", 2048);
   kv::FrmEEPtoFi& write = kv::frmEEPtoFi();
   bool written_by_the_box = true;
   bool open_after_escape = false;
-  std::vector<std::string> defaults;
   QTimer::singleShot(0, [&] {
-    for (const QPushButton* button : write.findChildren<QPushButton*>())
-      if (button->isDefault()) defaults.push_back(button->objectName().toStdString());
+    note_defaults(write);
     write.Txtfilename->setText(QStringLiteral("Anlage7"));
     write.Txtfilename->setFocus(Qt::TabFocusReason);
     QTest::keyClick(write.Txtfilename, Qt::Key_Return);
@@ -239,11 +306,11 @@ TEST_F(ParameterFiles, DialogKeys) {
     open_after_escape = write.isVisible();
     write.CBut_schreibFi->setFocus(Qt::TabFocusReason);
     QTest::keyClick(write.CBut_schreibFi, Qt::Key_Return);
+    if (write.isVisible()) write.close();
   });
   kv::CBut_EEPtoFi_Click();
   EXPECT_FALSE(written_by_the_box);
   EXPECT_TRUE(open_after_escape);
-  EXPECT_TRUE(defaults.empty());
   expect_parameter_file(read_kvb("Anlage7.kvb"), "v1-02j-27", 2048);
 
   kv::window().set_lamp(kv::Lamp::Parameters, true);
@@ -251,6 +318,8 @@ TEST_F(ParameterFiles, DialogKeys) {
   QTimer::singleShot(0, [&] {
     kv::FrmEEPfromFi& load = kv::frmEEPfromFi();
     unload_focused = load.focusWidget() == load.CBut_unload;
+    note_defaults(load);
+    load.CBut_unload->setFocus(Qt::TabFocusReason);
     QTest::keyClick(load.CBut_unload, Qt::Key_Return);
     QTest::keyClick(load.CBut_unload, Qt::Key_Escape);
     open_after_escape = load.isVisible();
@@ -260,6 +329,7 @@ TEST_F(ParameterFiles, DialogKeys) {
   EXPECT_TRUE(unload_focused);
   EXPECT_TRUE(open_after_escape);
   EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_EQ(defaults, std::vector<std::string>{});
 }
 
 // A system file's name asks first: "Nein" keeps the file and the dialog open, "Ja" writes.
@@ -354,7 +424,9 @@ TEST_F(ParameterFileLoad, CarriesTheModulesValuesIntoTheImage) {
   EXPECT_FALSE(kv::frmEEPfromFi_loaded());
 }
 
-// Refused files: the reason in the status line, nothing loaded, the dialog stays.
+// Refused files: the reason in the status line, nothing loaded, the dialog stays. A code
+// file whose trailer names a code length into the trailer or past the file's end holds no
+// default image: it is refused like any broken file, and the editor keeps its values.
 TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   auto& mb = kv::modBuffer();
   mb.versionrom = "v1-02j-27";
@@ -363,20 +435,51 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   other.push_back(0);
   write_kvb("Andere.kvb", other);
   write_kvb("Kaputt.kvb", Bytes(100, 0x01));
+  // R 8192, the 1024-byte image and the trailer at P = 9218 (20 00 24 02), one filler byte.
+  const Bytes code = kvfixture::code_file(maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27"));
+  ASSERT_EQ(Bytes(code.begin() + 9216, code.end()), (Bytes{0x20, 0x00, 0x24, 0x02, 0xFF}));
+  Bytes into_trailer = code;
+  into_trailer[9216] = 0x24;  // R = 0x2407 = P + 5
+  into_trailer[9217] = 0x07;
+  write_kvb("Defekt1.kvb", into_trailer);
+  Bytes past_end = code;
+  past_end[9216] = 0x30;  // R = 0x3000, past the file's end
+  write_kvb("Defekt2.kvb", past_end);
+
+  // The editor shows the image of the module.
+  kv::peev1_02_ini("v1-02j-27");
+  const Bytes shown = valid_eeprom("v1-02j-27", 2048, "Pumpe");
+  std::copy(shown.begin(), shown.end(), mb.eep.begin());
+  kv::eepv1_02_nach_console("v1-02j-27");
+  const auto eep = mb.eep;
+  ASSERT_EQ(kv::editor_text("Txte1"), "Pumpe");
+
   kv::window().set_lamp(kv::Lamp::Parameters, true);
+  kv::window().set_enabled("CBut_EEPtoFi", true);
   kv::FrmEEPfromFi& dialog = kv::frmEEPfromFi();
   dialog.Filekvb->refresh();
 
   ASSERT_TRUE(dialog.Filekvb->select("Andere.kvb"));
   dialog.Filekvb_DblClick();
   EXPECT_EQ(dialog.Label1->text(), "Version passt nicht zum geladenen Code");
-  ASSERT_TRUE(dialog.Filekvb->select("Kaputt.kvb"));
-  dialog.Filekvb_DblClick();
-  EXPECT_EQ(dialog.Label1->text(), "Kaputt.kvb fehlerhaft");
-  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
-  EXPECT_FALSE(enabled("CBut_EEPtoFi"));
-  EXPECT_EQ(mb.eeplen, 0);
-  EXPECT_EQ(sounds_.back(), "error.wav");
+  for (const char* name : {"Kaputt.kvb", "Defekt1.kvb", "Defekt2.kvb"}) {
+    SCOPED_TRACE(name);
+    kv::window().set_lamp(kv::Lamp::Parameters, true);
+    kv::window().set_enabled("CBut_EEPtoFi", true);
+    sounds_.clear();
+    ASSERT_TRUE(dialog.Filekvb->select(name));
+    dialog.Filekvb_DblClick();
+    EXPECT_EQ(dialog.Label1->text(), QString::fromLatin1(name) + " fehlerhaft");
+    EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+    EXPECT_FALSE(enabled("CBut_EEPtoFi"));
+    EXPECT_EQ(caption("LB_EEPInfo"), "");
+    EXPECT_EQ(mb.eeplen, 0);
+    EXPECT_EQ(mb.versioneep, "");
+    EXPECT_EQ(mb.eep, eep);
+    EXPECT_EQ(kv::editor_text("Txte1"), "Pumpe");
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+    EXPECT_TRUE(kv::frmEEPfromFi_loaded());
+  }
 }
 
 }  // namespace

@@ -76,10 +76,10 @@ std::vector<QString> long_messages() {
 }
 
 QString yes_text(const Language& language) {
-  return language.english ? QStringLiteral("yes") : QStringLiteral("ja");
+  return language.english ? QStringLiteral("yes") : QStringLiteral("Ja");
 }
 QString no_text(const Language& language) {
-  return language.english ? QStringLiteral("no") : QStringLiteral("nein");
+  return language.english ? QStringLiteral("no") : QStringLiteral("Nein");
 }
 
 void AllWindowsTest::SetUp() {

@@ -35,7 +35,8 @@ std::vector<QWidget*> open_windows(const Language& language, int build);
 // The longest texts that the message window shows, in the language of the texts applied.
 std::vector<QString> long_messages();
 
-// The answers of a question in the message window.
+// The answers of the program's yes/no questions in the message window (the SIM PIN change,
+// the overwrite of a system file).
 QString yes_text(const Language& language);
 QString no_text(const Language& language);
 

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 #include "dialogs/frm_info.h"
 #include "dialogs/frm_splash.h"
@@ -194,8 +195,8 @@ TEST_F(StartupDialogs, CountDownButtonStartsTheTimeAgainClosingDoesNot) {
 }
 
 // No button of the start dialog is a default button: Enter in the minutes or on a check box
-// does nothing, Enter on a focused button clicks it, Escape does nothing. The focus moves in
-// the design's tab order: OK 5, CBsound 9, CB_Info 11, CBenglish 12, Text2 16,
+// does nothing, Enter (either key) on a focused button clicks it, Escape does nothing. The
+// focus moves in the design's tab order: OK 5, CBsound 9, CB_Info 11, CBenglish 12, Text2 16,
 // CB_slow_programming 18.
 TEST_F(StartupDialogs, StartDialogKeysAndTabOrder) {
   kv::SaveSetting("Startup", "seriennum", "15123");  // OK goes on without the hints
@@ -218,13 +219,20 @@ TEST_F(StartupDialogs, StartDialogKeysAndTabOrder) {
   for (const QPushButton* button : splash.findChildren<QPushButton*>())
     EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
 
-  splash.CB_Info->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(splash.CB_Info, Qt::Key_Return);
-  ASSERT_TRUE(kv::frmeInfo_loaded());  // English: no "lang" stored
-  EXPECT_FALSE(splash.splash_ok.value_or(false));
-  // The hints take every key themselves: Escape closes them, as any key does.
-  QTest::keyClick(&kv::frmeInfo(), Qt::Key_Escape);
-  EXPECT_TRUE(splash.hints_closed.value_or(false));
+  // Enter of the main keys and of the keypad alike clicks the focused button.
+  for (const auto& [key, modifier] :
+       {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    splash.hints_closed.reset();
+    splash.CB_Info->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(splash.CB_Info, key, modifier);
+    ASSERT_TRUE(kv::frmeInfo_loaded()) << "key " << key;  // English: no "lang" stored
+    EXPECT_FALSE(splash.splash_ok.value_or(false));
+    // The hints take every key themselves: Escape closes them, as any key does.
+    QTest::keyClick(&kv::frmeInfo(), Qt::Key_Escape);
+    EXPECT_TRUE(splash.hints_closed.value_or(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(kv::frmeInfo_loaded());
+  }
 
   std::vector<std::string> order;
   QWidget* w = splash.CB_ok;

@@ -24,6 +24,7 @@
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "support/box_launcher.h"
+#include "texts/texts.h"
 #include "transfer/transfer.h"
 
 namespace {
@@ -94,18 +95,20 @@ class SimPin : public kvtest::EditorWindowTest {
     kv::eepv1_02_nach_console(b.version);
   }
 
-  // A module in the box with both PIN words at `pin`, found as the start-up finds it.
+  // A module in the box with both PIN words at `pin` (or its second word at `second`), found
+  // as the start-up finds it.
   void start_module(int pin, std::vector<std::string> args = {},
-                    const std::string& serial = kSerial) {
+                    const std::string& serial = kSerial, std::optional<int> second = {}) {
     kvfixture::CodeFileOptions code;
     code.cpu = kvfixture::Cpu::ATmega644;
     code.code_length = 8192;
     code.calib.version = kVersion;
     code.calib.serial = serial;
     kv::Bytes eeprom(2048, 0x5A);
-    for (const size_t word : {kFirstWord, kSecondWord}) {
-      eeprom[word] = static_cast<uint8_t>(pin & 0xFF);
-      eeprom[word + 1] = static_cast<uint8_t>(pin >> 8);
+    for (const auto& [word, value] :
+         {std::pair{kFirstWord, pin}, std::pair{kSecondWord, second.value_or(pin)}}) {
+      eeprom[word] = static_cast<uint8_t>(value & 0xFF);
+      eeprom[word + 1] = static_cast<uint8_t>(value >> 8);
     }
     args.insert(args.end(),
                 {"--sim-pin", std::to_string(kFirstWord) + ":" + std::to_string(kSecondWord)});
@@ -151,12 +154,12 @@ class SimPin : public kvtest::EditorWindowTest {
   }
   static bool pending() { return kv::editor_vars().spi_pending.value_or(false); }
 
-  // The editor as a failed change must leave it: the PIN the module held before, nothing
-  // pending.
-  static void expect_editor_unchanged() {
+  // The editor as a failed change must leave it: the PIN words the module held before,
+  // nothing pending.
+  static void expect_editor_unchanged(const std::string& second = "4711") {
     EXPECT_EQ(edit("TxTspi")->text(), "4711");
     EXPECT_EQ(kv::editor_vars().s_TxTspi, EdValue("4711"));
-    EXPECT_EQ(kv::editor_vars().s_nspi, EdValue("4711"));
+    EXPECT_EQ(kv::editor_vars().s_nspi, EdValue(second));
     EXPECT_FALSE(pending());
     EXPECT_EQ(kv::module_values().ispi, "4711");
   }
@@ -222,20 +225,55 @@ TEST_F(SimPin, NoAndTheClosedQuestionLeaveThePinPending) {
   EXPECT_EQ(word_in_box(kFirstWord), 4711);
 }
 
-// A byte of the second PIN word that never takes: the low byte (the high byte takes), or the
-// high byte (the low byte takes).
-class SimPinStuckByte : public SimPin, public ::testing::WithParamInterface<size_t> {};
+// A byte of the second PIN word that never takes (the old byte stays): the low byte, or the
+// high byte. The write-back of the first word then takes where the second word held the
+// first word's value; where the module held another second word (a change its SIM card
+// refused before), the stuck byte keeps that word's byte and the second word is a PIN
+// nobody typed, which the failure text says.
+struct StuckByte {
+  const char* name;
+  size_t stuck;
+  int second_before;  // the module's second word; its first word is 4711
+  int second_after;
+  const char* notice;  // after the failure text, or "" when the write-back took
+};
+constexpr char kUntypedGerman[] =
+    " Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben hat: bitte "
+    "prüfen Sie die PIN der SIM-Karte (spi).";
+const StuckByte kStuckBytes[] = {
+    {"LowByte", kSecondWord, 4711, 4711, ""},
+    {"HighByte", kSecondWord + 1, 4711, 4711, ""},
+    // 4700 = 0x125C: the write-back's high byte 0x12 takes, its low byte 0x67 does not.
+    {"LowByteOfAnotherPin", kSecondWord, 4700, 4700, kUntypedGerman},
+    // 0x0567: the high byte 0x05 stays.
+    {"HighByteOfAnotherPin", kSecondWord + 1, 0x0567, 0x0567, kUntypedGerman},
+};
+
+void PrintTo(const StuckByte& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SimPinStuckByte : public SimPin, public ::testing::WithParamInterface<StuckByte> {};
 
 TEST_P(SimPinStuckByte, AWriteThatFailsLeavesTheModuleAndTheEditorAsTheyWere) {
-  start_module(4711, {"--stuck-eeprom", std::to_string(GetParam())});
+  const StuckByte& c = GetParam();
+  std::vector<std::string> args = {"--stuck-eeprom", std::to_string(c.stuck)};
+  if (c.second_before != 4711) args.push_back("--sim-pin-refused");
+  start_module(4711, args, kSerial, c.second_before);
+  const std::string loaded_second = std::to_string(c.second_before);
+  load_pins("4711", loaded_second);
+  kv::main_texte_de();  // the failure texts as the user reads them
   kv::set_next_msg_answer(MsgAnswer::Left);
   kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
   kv::set_next_msg_answer(MsgAnswer::Ok);
   enter_pin("0815");
 
-  // The half-written second word has got the first word's value back before the failure
-  // text reads both words.
-  const std::string text = problem(4711, 4711).toStdString();
+  // The half-written second word has got the first word's value back, as far as the module
+  // took it, before the failure text reads both words.
+  const std::string text =
+      "ein Problem trat auf, bitte prüfen Sie die SIM-Karte im KORVELINE sofort mit einem "
+      "Handy. old spi in KORVELINE =4711 new spi in KORVELINE =" +
+      std::to_string(c.second_after) + c.notice;
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].toStdString(), text);
   ASSERT_EQ(messages().size(), 2u);
@@ -243,9 +281,9 @@ TEST_P(SimPinStuckByte, AWriteThatFailsLeavesTheModuleAndTheEditorAsTheyWere) {
   EXPECT_EQ(count("error.wav"), 1);
   EXPECT_EQ(count("complete.wav"), 0);
   EXPECT_EQ(pauses_.size(), 61u);  // no second run
-  expect_editor_unchanged();
+  expect_editor_unchanged(loaded_second);
   EXPECT_EQ(word_in_box(kFirstWord), 4711);
-  EXPECT_EQ(word_in_box(kSecondWord), 4711);
+  EXPECT_EQ(word_in_box(kSecondWord), c.second_after);
   // The new PIN's two bytes, then 4711 (0x1267) again, high byte first: 1646 = 0x66E.
   const std::vector<std::string> log = box_->commands();
   std::vector<std::string> writes;
@@ -266,11 +304,31 @@ TEST_P(SimPinStuckByte, AWriteThatFailsLeavesTheModuleAndTheEditorAsTheyWere) {
   }));
 }
 
-INSTANTIATE_TEST_SUITE_P(SecondWord, SimPinStuckByte,
-                         ::testing::Values(kSecondWord, kSecondWord + 1), [](const auto& info) {
-                           return info.param == kSecondWord ? std::string("LowByte")
-                                                            : std::string("HighByte");
-                         });
+INSTANTIATE_TEST_SUITE_P(SecondWord, SimPinStuckByte, ::testing::ValuesIn(kStuckBytes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The English failure text of a second word that kept a PIN nobody typed.
+TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
+  start_module(4711, {"--stuck-eeprom", std::to_string(kSecondWord), "--sim-pin-refused"}, kSerial,
+               4700);
+  load_pins("4711", "4700");
+  kv::settings_values().lang = 1;
+  kv::main_texte_uk();
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  const QString text = QStringLiteral(
+      "a problem occured, please check the SIM card in the KORVELINE with a mobil phone "
+      "immediately. old spi in KORVELINE =4711 new spi in KORVELINE =4700 The second PIN word "
+      "in the KORVELINE holds a PIN nobody typed: please check the PIN of the SIM card (spi).");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], text);
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], text);
+  expect_editor_unchanged("4700");
+}
 
 TEST_F(SimPin, ABoxThatVanishedGetsNothingAndTheFailureIsReported) {
   start_module(4711);

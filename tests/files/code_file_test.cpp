@@ -157,30 +157,41 @@ TEST_F(CodeFileTest, CodeFilesThatAreNotTaken) {
   no_trailer.back() = 0xFF;
   kvfixture::CodeFileOptions too_long;  // a default image beyond the EEPROM image's room
   too_long.eeprom = filestest::eeprom(3000);
-  // R = 32768 and a 1024-byte image: the trailer at 33792, 33797 bytes in all. A code
-  // length of 0x8406 = 33798 names one byte past the file's end.
-  Bytes past_end = kvfixture::code_file({});
-  ASSERT_EQ(past_end.size(), 33797u);
-  ASSERT_EQ(slice(past_end, 33792, 4), (Bytes{0x80, 0x00, 0x84, 0x02}));
-  past_end[33792] = 0x84;
-  past_end[33793] = 0x06;
+  // R = 32768 and a 1024-byte image: the trailer at P = 33794, 33797 bytes in all. A code
+  // length that leaves no default image before the trailer names parts the file does not
+  // hold: the file is damaged, not a code file.
+  const Bytes good = kvfixture::code_file({});
+  ASSERT_EQ(good.size(), 33797u);
+  ASSERT_EQ(slice(good, 33792, 5), (Bytes{0x80, 0x00, 0x84, 0x02, 0xFF}));
+  const auto code_length = [&](int32_t r) { return filestest::with_code_length(good, 33794, r); };
 
   struct Case {
     const char* what;
     Bytes file;
-  } cases[] = {{"no trailer", no_trailer},
-               {"default image too long", kvfixture::code_file(too_long)},
-               {"code length past the file's end", past_end},
-               {"shorter than the calibration block", Bytes(60, 0xFF)},
-               {"empty", {}}};
+    // Refused before anything of a trailer is taken: the template and parameter readers
+    // leave `romlen` as it was and `eeplen` 0. Only an image that overruns eep stops after
+    // taking them.
+    bool lengths_untouched;
+  } cases[] = {{"no trailer", no_trailer, true},
+               {"default image too long", kvfixture::code_file(too_long), false},
+               {"code length past the file's end, 0x8406", code_length(0x8406), true},
+               {"code length equal to the file's length, 0x8405", code_length(0x8405), true},
+               {"code length P + 5, 0x8407", code_length(0x8407), true},
+               {"code length P - 2, no default image, 0x8400", code_length(0x8400), true},
+               {"code length 0xFFFF", code_length(0xFFFF), true},
+               {"shorter than the calibration block", Bytes(60, 0xFF), true},
+               {"empty", {}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kv::reset_modBuffer();
     use_cpu(Cpu::ATmega32);
-    if (c.file.empty())
-      write_file("c.kvb", {});
-    else
-      put_kvb("c.kvb", c.file);
+    // The same bytes as the chosen code file and as the template of their version.
+    for (const char* name : {"c.kvb", "v1-02j-27.kvb"}) {
+      if (c.file.empty())
+        write_file(name, {});
+      else
+        put_kvb(name, c.file);
+    }
     auto& mb = kv::modBuffer();
     mb.filename = "c.kvb";
     mb.versionrom = "v1-02a-08";
@@ -188,9 +199,61 @@ TEST_F(CodeFileTest, CodeFilesThatAreNotTaken) {
     EXPECT_EQ(kv::romfromFi(), 0);
     EXPECT_EQ(mb.versionrom, "");
     EXPECT_EQ(mb.eep, eep);
+
+    mb.romlen = 77;
+    mb.versioneep = "v1-02a-08";
+    EXPECT_EQ(kv::eepini("v1-02j-27"), 0);
+    EXPECT_EQ(mb.versioneep, "");
+    EXPECT_EQ(mb.eep, eep);
+    if (c.lengths_untouched) {
+      EXPECT_EQ(mb.eeplen, 0);
+      EXPECT_EQ(mb.romlen, 77);
+    }
+
+    mb.romlen = 77;
+    mb.versioneep = "v1-02a-08";
+    mb.versionrom.clear();
+    EXPECT_EQ(kv::eepfromFi(), 0);
+    EXPECT_EQ(mb.versioneep, "");
+    EXPECT_EQ(mb.eep, eep);
+    if (c.lengths_untouched) {
+      EXPECT_EQ(mb.eeplen, 0);
+      EXPECT_EQ(mb.romlen, 77);
+    }
   }
   kv::modBuffer().filename = "missing.kvb";
   EXPECT_EQ(kv::romfromFi(), 0);
+}
+
+// The smallest code file that is taken: a default image of one byte, R = P - 3. Every
+// reader of code files takes it; one byte less of image (R = P - 2) is refused above.
+TEST_F(CodeFileTest, ADefaultImageOfOneByteIsTaken) {
+  use_cpu(Cpu::ATmega32);
+  // R = 33791 = 0x83FF before the trailer at P = 33794: the image is byte 33791 alone.
+  const Bytes file = filestest::with_code_length(kvfixture::code_file({}), 33794, 0x83FF);
+  ASSERT_EQ(slice(file, 33792, 4), (Bytes{0x83, 0xFF, 0x84, 0x02}));
+  put_kvb("v1-02j-27.kvb", file);
+  auto& mb = kv::modBuffer();
+  mb.filename = "v1-02j-27.kvb";
+  const auto eep = mark_eep();
+  EXPECT_EQ(kv::romfromFi(), 33791);
+  EXPECT_EQ(mb.eeplen, 33794);
+  EXPECT_EQ(mb.versionrom, "v1-02j-27");
+  EXPECT_EQ(eep_range(0, 1), Bytes{file[33791]});
+  EXPECT_TRUE(std::equal(eep.begin() + 1, eep.end(), mb.eep.begin() + 1));
+
+  for (const bool template_read : {true, false}) {
+    SCOPED_TRACE(template_read ? "eepini" : "eepfromFi");
+    mark_eep();
+    mb.romlen = 0;
+    mb.versionrom.clear();
+    EXPECT_EQ(template_read ? kv::eepini("v1-02j-27") : kv::eepfromFi(), 33794);
+    EXPECT_EQ(mb.eeplen, 33794);
+    EXPECT_EQ(mb.romlen, 33791);
+    EXPECT_EQ(mb.versioneep, "v1-02j-27");
+    EXPECT_EQ(eep_range(0, 1), Bytes{file[33791]});
+    EXPECT_TRUE(std::equal(eep.begin() + 1, eep.begin() + 2048, mb.eep.begin() + 1));
+  }
 }
 
 TEST_F(CodeFileTest, TemplateReadsOnlyCodeFilesOfValidVersionNames) {

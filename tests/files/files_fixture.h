@@ -51,6 +51,14 @@ inline Bytes calib(const std::string& version) {
   return kvfixture::calib_block(options);
 }
 
+// The file with another code length R in its trailer at P (R at P - 2 and P - 1, high byte
+// first).
+inline Bytes with_code_length(Bytes file, int32_t p, int32_t r) {
+  file[static_cast<size_t>(p - 2)] = static_cast<uint8_t>(r / 256);
+  file[static_cast<size_t>(p - 1)] = static_cast<uint8_t>(r % 256);
+  return file;
+}
+
 inline Bytes slice(const Bytes& bytes, size_t from, size_t count) {
   return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
                bytes.begin() + static_cast<std::ptrdiff_t>(from + count));

@@ -166,7 +166,17 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_EQ(n, 199);
   EXPECT_EQ(read_file("keep.kvb"), before);
 
-  // A folder that takes no new file (only when the test does not run with root's rights).
+  // A folder that takes no new file: its name is taken by a file, which keeps its bytes
+  // (also with root's rights, which pass every permission).
+  write_file("plain", {1, 2, 3});
+  n = 199;
+  failure = kv::WriteFailure::None;
+  EXPECT_FALSE(kv::writeFi("plain/keep.kvb", counting(200, 1), n, &failure));
+  EXPECT_EQ(failure, kv::WriteFailure::CannotCreate);
+  EXPECT_EQ(n, 199);
+  EXPECT_EQ(read_file("plain"), (Bytes{1, 2, 3}));
+
+  // A folder without write permission (only when the test does not run with root's rights).
   if (geteuid() != 0) {
     ASSERT_TRUE(QDir(dir_->path()).mkdir("locked"));
     put_kvb("locked/keep.kvb", earlier);
@@ -186,6 +196,40 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_FALSE(kv::writeFi("folder.kvb", counting(10), n, &failure));
   EXPECT_EQ(failure, kv::WriteFailure::NotAFile);
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("folder.kvb"))).isDir());
+}
+
+// A file its owner may not write is never replaced, whoever runs the program (root passes
+// the system's own permission check): its bytes and its mode stay. A name too long for the
+// file system is reported as such, not as a full disk, and leaves nothing behind.
+TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
+  const Bytes earlier = counting(100);
+  for (const QFileDevice::Permissions mode :
+       {QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,  // 0444
+        QFileDevice::Permissions(QFileDevice::ReadOwner)}) {                       // 0400
+    SCOPED_TRACE(static_cast<int>(mode));
+    put_kvb("kept.kvb", earlier);
+    const Bytes before = read_file("kept.kvb");
+    const QString file = QString::fromStdString(path("kept.kvb"));
+    ASSERT_TRUE(QFile::setPermissions(file, mode));
+    int32_t n = 199;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    EXPECT_FALSE(kv::writeFi("kept.kvb", counting(200, 1), n, &failure));
+    EXPECT_EQ(failure, kv::WriteFailure::WriteProtected);
+    EXPECT_EQ(n, 199);
+    EXPECT_EQ(read_file("kept.kvb"), before);
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x7077, mode);  // owner, group, others
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::remove(file));
+  }
+
+  const std::string long_name = std::string(296, 'n') + ".kvb";  // 300 characters
+  int32_t n = 9;
+  kv::WriteFailure failure = kv::WriteFailure::None;
+  EXPECT_FALSE(kv::writeFi(long_name, counting(10), n, &failure));
+  EXPECT_EQ(failure, kv::WriteFailure::NameRefused);
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+            QStringList{});
 }
 
 TEST_F(KvbFileTest, ANameThatIsALinkIsNeverWrittenThrough) {

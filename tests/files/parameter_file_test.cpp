@@ -110,23 +110,33 @@ TEST_F(ParameterFileTest, FilesOfNoAcceptedKind) {
   Bytes high_header = broken_end;
   high_header[0] = 0x80;        // S beyond a signed 16-bit number
   Bytes short_file(100, 0x20);  // too short for the version test at 2048 .. 2057
+  // A code file (R = 32768, trailer at P = 33794, 33797 bytes) whose trailer names a code
+  // length into the trailer or past the file's end: it holds no default image.
+  const Bytes code = kvfixture::code_file({});
+  ASSERT_EQ(slice(code, 33792, 4), (Bytes{0x80, 0x00, 0x84, 0x02}));
 
   struct Case {
     const char* what;
     Bytes file;
     bool jodel;
-  } cases[] = {{"2058 bytes without the 0 byte", broken_end, true},
-               {"header beyond 16 bits", high_header, true},
-               {"too short", short_file, false}};
+  } cases[] = {
+      {"2058 bytes without the 0 byte", broken_end, true},
+      {"header beyond 16 bits", high_header, true},
+      {"too short", short_file, false},
+      {"code length P + 5", filestest::with_code_length(code, 33794, 33799), false},
+      {"code length past the file's end", filestest::with_code_length(code, 33794, 40000), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     sounds_.clear();
     put_kvb("p.kvb", c.file);
     choose("p.kvb");
     const auto eep = mark_eep();
+    auto& mb = kv::modBuffer();
+    mb.romlen = 77;
     EXPECT_EQ(kv::eepfromFi(), 0);
-    EXPECT_EQ(kv::modBuffer().versioneep, "");
-    EXPECT_EQ(kv::modBuffer().eep, eep);
+    EXPECT_EQ(mb.versioneep, "");
+    EXPECT_EQ(mb.romlen, 77);
+    EXPECT_EQ(mb.eep, eep);
     EXPECT_EQ(sounds_.size(), c.jodel ? 1u : 0u);
   }
   choose("missing.kvb");
@@ -141,7 +151,8 @@ TEST_F(ParameterFileTest, WrittenFilesReadBack) {
     size_t size;
   } cases[] = {{1023, "params", "params.kvb", 1034},
                {2047, "params.kvb", "params.kvb", 2058},
-               {1023, "keep.txt", "keep.txt", 1034},
+               {1023, "keep.txt", "keep.txt.kvb", 1034},
+               {2047, "Old.KVB", "Old.KVB", 2058},
                {2047, "ab", "ab.kvb", 2058}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

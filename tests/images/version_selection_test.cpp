@@ -1,5 +1,7 @@
 #include "images/version_selection.h"
 
+#include <optional>
+
 #include "images/eeprom_map.h"
 #include "map_fixture.h"
 #include "platform/msg_strings.h"
@@ -73,6 +75,11 @@ TEST_F(VersionSelection, EverySupportedVersionSelectsItsMap) {
     const kv::PeeAddresses expected = maptest::map_of(c.routine);
     select_newest_first();
     kv::pee().version_ok = false;
+    // The same map worked out aside, with the map in force left as it is.
+    const kv::PeeAddresses before = map();
+    EXPECT_EQ(kv::address_map_of(c.version), expected);
+    EXPECT_EQ(map(), before);
+    EXPECT_EQ(kv::pee().version_ok, false);
     kv::peev1_02_ini(c.version);
     EXPECT_EQ(map(), expected);  // nothing of the newest map survives
     EXPECT_EQ(kv::pee().version_ok, true);
@@ -102,6 +109,8 @@ TEST_F(VersionSelection, UnsupportedVersionsLeaveNoMapAndOnlyTheCodeLoad) {
     window_.busy = true;
     window_.disabled.insert("CBut_ROMfromFi");
     select_newest_first();
+    EXPECT_EQ(kv::address_map_of(version), std::nullopt);
+    EXPECT_TRUE(window_.messages.empty());
     kv::peev1_02_ini(version);
     EXPECT_EQ(kv::pee().version_ok, false);
     EXPECT_EQ(map(), kv::PeeAddresses{});
@@ -134,6 +143,8 @@ TEST_F(VersionSelection, SiblingModelFirmwareEndsTheProgram) {
     window_ = {};
     ends_.clear();
     select_newest_first();
+    EXPECT_EQ(kv::address_map_of(version), std::nullopt);  // no map, and no end
+    EXPECT_TRUE(ends_.empty());
     EXPECT_THROW(kv::peev1_02_ini(version), kvtest::ProgramEnded);
     ASSERT_EQ(window_.messages.size(), 1u);
     EXPECT_EQ(window_.messages[0].text, "NX-KV80t needs: KV-Zentrale.exe from www.example.test");

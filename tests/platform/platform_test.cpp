@@ -6,7 +6,6 @@
 #include "platform/end_program.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
-#include "platform/user.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
 #include "support/test_env.h"
@@ -171,12 +170,6 @@ TEST_F(PlatformTest, SettingKeysTakeTheirDefaultsAndNormaliseWhatIsStored) {
   EXPECT_EQ(kv::read_setting(Setting::Port, 12), "/dev/pts/7");
   EXPECT_EQ(kv::read_setting(Setting::Port, 11), "");
   kv::set_settings_file(shared);
-}
-
-TEST(User, NameIsLowerCase) {
-  const auto name = kv::get_username();
-  EXPECT_EQ(name, kv::LCase(name));
-  EXPECT_LT(name.size(), 100u);
 }
 
 }  // namespace

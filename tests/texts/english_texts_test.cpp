@@ -128,6 +128,9 @@ TEST_F(EnglishTexts, EveryMessageStringIsSetInEnglish) {
       {&m.msg_sim_problem,
        "a problem occured, please check the SIM card in the KORVELINE with a mobil phone "
        "immediately."},
+      {&m.msg_spi_ungetippt,
+       "The second PIN word in the KORVELINE holds a PIN nobody typed: please check the PIN of "
+       "the SIM card (spi)."},
       {&m.msg_version_unbekannt, "unsupported version:"},
       {&m.msg_spi_programmiert, "spi of KORVELINE will be programmed to the PIN of the SIM-card: "},
   };

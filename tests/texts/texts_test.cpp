@@ -125,6 +125,9 @@ TEST_F(Texts, EveryMessageStringInGerman) {
        "Codeprogrammierung fehlgeschlagen, bitte versuchen Sie es erneut"},
       {&m.msg_sim_problem,
        "ein Problem trat auf, bitte prüfen Sie die SIM-Karte im KORVELINE sofort mit einem Handy."},
+      {&m.msg_spi_ungetippt,
+       "Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben hat: bitte "
+       "prüfen Sie die PIN der SIM-Karte (spi)."},
       {&m.msg_version_unbekannt, "unbekannte Version:"},
       {&m.msg_download,
        ", bitte downloaden Sie die neueste KV-Programmer.exe und das neueste Code-File (v*.kvb) "

@@ -1,6 +1,7 @@
 #include "demo_module.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -14,9 +15,7 @@ namespace {
 using kv::EepAddress;
 
 // The module's set-up. Texts are Windows-1252 bytes: 0xFC is "ü", 0xDF is "ß".
-constexpr int kInputs = 6;  // e1, e2, e3, w1, w2, gp
-constexpr int32_t kListEntries = 53;
-constexpr int32_t kListEntryBytes = 21;
+constexpr int kInputs = 6;         // e1, e2, e3, w1, w2, gp
 constexpr int kDefaultPin = 7261;  // the PIN the installation hints ask to set on the SIM
 
 // Phone numbers: the owner, a neighbour, the caretaker (who gets no SMS) and the
@@ -72,7 +71,7 @@ class Image {
   Bytes bytes_;
 };
 
-void names(Image& image, const kv::Pee& map) {
+void names(Image& image, const kv::PeeAddresses& map) {
   constexpr int32_t kSlot = 11;
   const std::pair<const EepAddress*, const char*> names[] = {
       {&map.pee_name_e1, "T\xFCr"},
@@ -98,7 +97,7 @@ void names(Image& image, const kv::Pee& map) {
   for (const auto& [at, name] : names) image.text(*at, name, kSlot);
 }
 
-void inputs(Image& image, const kv::Pee& map) {
+void inputs(Image& image, const kv::PeeAddresses& map) {
   // No input arms another one (every function-select byte 0, as the image starts).
   // Door: alarm and light; window: alarm, an opener contact; motion: alarm, counted;
   // smoke and water: alarm; the position signal unused.
@@ -143,27 +142,28 @@ void inputs(Image& image, const kv::Pee& map) {
   image.word(map.pee_te_offset, 2);
 }
 
-void phones(Image& image, const kv::Pee& map) {
-  constexpr int32_t kRoom = 21;
+void phones(Image& image, const kv::PeeAddresses& map) {
+  using kv::kPhoneEntryBytes;
   if (map.pee_rflags && map.pee_r1) {
-    // The list: the four numbers first, the direct-SMS targets in its last three entries.
+    // The list: the four numbers first; the first direct-SMS target, entry 51.
     for (size_t n = 0; n < kPhones.size(); ++n) {
-      const auto offset = static_cast<int32_t>(n) * kListEntryBytes;
-      image.text(EepAddress(*map.pee_r1 + offset), kPhones[n].number, kRoom);
+      const auto offset = static_cast<int32_t>(n) * kPhoneEntryBytes;
+      image.text(EepAddress(*map.pee_r1 + offset), kPhones[n].number, kPhoneEntryBytes);
       image.byte(map.pee_rflags, kPhones[n].flags, static_cast<int32_t>(n));
     }
-    image.text(EepAddress(*map.pee_r1 + (kListEntries - 3) * kListEntryBytes), kDirectSmsTarget,
-               kRoom);
+    const int32_t target = (kv::kFirstDirectSmsEntry - 1) * kPhoneEntryBytes;
+    image.text(EepAddress(*map.pee_r1 + target), kDirectSmsTarget, kPhoneEntryBytes);
     return;
   }
-  // The older layouts: one record per number, records 7 to 9 the direct-SMS targets.
-  constexpr int32_t kOldRoom = 16;
+  // The older layouts: one record per number, records 7 to 9 the direct-SMS targets. The
+  // numbers fit the shorter records of the oldest layouts.
+  constexpr int32_t kOldRoom = kv::kShortPhoneEntryBytes;
   const EepAddress* records[] = {&map.pee_r1, &map.pee_r2, &map.pee_r3, &map.pee_r4};
   for (size_t n = 0; n < kPhones.size(); ++n) image.text(*records[n], kPhones[n].number, kOldRoom);
   image.text(map.pee_r7, kDirectSmsTarget, kOldRoom);
 }
 
-void status(Image& image, const kv::Pee& map, int build) {
+void status(Image& image, const kv::PeeAddresses& map, int build) {
   image.byte(map.pee_ec, 1);
   image.word(map.pee_spi, kDefaultPin);
   image.word(map.pee_nspi, kDefaultPin);
@@ -233,21 +233,14 @@ void status(Image& image, const kv::Pee& map, int build) {
 }  // namespace
 
 Bytes demo_eeprom(const std::string& version, int32_t size) {
-  const kv::Pee before = kv::pee();
-  struct Restore {
-    const kv::Pee& map;
-    ~Restore() { kv::pee() = map; }
-  } restore{before};
-
-  kv::peev1_02_ini(version);
-  const kv::Pee map = kv::pee();
-  if (!map.version_ok.value_or(false) || !map.pee_endmarke)
+  const std::optional<kv::PeeAddresses> map = kv::address_map_of(version);
+  if (!map || !map->pee_endmarke)
     throw std::invalid_argument("the version " + version + " has no address map");
   Image image(size);
-  names(image, map);
-  inputs(image, map);
-  phones(image, map);
-  status(image, map, kv::build_number(version));
+  names(image, *map);
+  inputs(image, *map);
+  phones(image, *map);
+  status(image, *map, kv::build_number(version));
   return image.take();
 }
 

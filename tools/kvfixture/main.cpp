@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     eeprom.size = number(parser, "eeprom-size").value_or(kvfixture::eeprom_size(*cpu));
     if (parser.value("end-marker") == QLatin1String("map")) {
       // Where the firmware of this version keeps its end marker, as the program reads it.
-      kv::peev1_02_ini(parser.value("version").toStdString());
-      if (!kv::pee().pee_endmarke) return fail("the version has no address map");
-      eeprom.end_marker = *kv::pee().pee_endmarke;
+      const auto map = kv::address_map_of(parser.value("version").toStdString());
+      if (!map || !map->pee_endmarke) return fail("the version has no address map");
+      eeprom.end_marker = *map->pee_endmarke;
     } else {
       eeprom.end_marker = number(parser, "end-marker");
     }
