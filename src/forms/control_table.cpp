@@ -184,10 +184,6 @@ namespace {
 constexpr int kRowTolerance = 12;
 // One row of text boxes (285 twips): a taller control belongs to the row of its bottom.
 constexpr int kRowHeight = 19;
-// The inset of the design's captions from a frame's left border (120 twips).
-constexpr int kFrameInset = 8;
-// The least room between a caption's text and the field after it.
-constexpr int kCaptionGap = 4;
 // The most a caption that follows its field may lie away from it.
 constexpr int kTrailingGap = 8;
 
@@ -211,18 +207,19 @@ bool holds_controls(const QWidget* w) {
   return false;
 }
 
-// The label and the field lie in one row: their heights overlap by half the smaller one.
-bool same_row(const QRect& a, const QRect& b) {
-  const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
-  return overlap >= std::min(a.height(), b.height()) / 2;
-}
-
-// How much narrower a label's text area could be without wrapping its text otherwise.
-int text_slack(const QLabel* label) {
-  const QRect area = label->contentsRect();
-  const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-  const QRect needed = QFontMetrics(label->font()).boundingRect(area, flags, label->text());
-  return std::max(0, area.width() - needed.width());
+// A check box shows its whole box (indicator): a design box smaller than the style's
+// indicator grows evenly about its middle until the indicator fits.
+void make_room_for_indicator(QCheckBox* box) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const int width = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box);
+  const int height = box->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, box);
+  QRect r = box->geometry();
+  const int more_width = std::max(0, width - r.width());
+  const int more_height = std::max(0, height - r.height());
+  r.adjust(-more_width / 2, -more_height / 2, more_width - more_width / 2,
+           more_height - more_height / 2);
+  box->setGeometry(r);
 }
 
 bool is_field(const QWidget* w) {
@@ -418,12 +415,8 @@ void ControlBuilder::build(const std::vector<ControlDef>& defs) {
     if (!def.tooltip.empty()) widget->setToolTip(QString::fromStdString(def.tooltip));
     if (!def.enabled) widget->setEnabled(false);
     if (!def.visible) widget->setHidden(true);
-    if ((def.style & kBold) != 0) {
-      QFont font = widget->font();
-      font.setPointSizeF(9.75);
-      font.setBold(true);
-      widget->setFont(font);
-    }
+    if ((def.style & kBold) != 0) widget->setFont(window_font(9.75, true));
+    if (def.kind == Kind::CheckBox) make_room_for_indicator(static_cast<QCheckBox*>(widget));
     if ((def.style & kGrey) != 0) {
       QPalette palette = widget->palette();
       palette.setColor(QPalette::WindowText, QColor(128, 128, 128));
@@ -435,7 +428,13 @@ void ControlBuilder::build(const std::vector<ControlDef>& defs) {
   }
 }
 
+ControlBuilder::~ControlBuilder() {
+  finish();
+}
+
 void ControlBuilder::finish() {
+  if (finished_) return;
+  finished_ = true;
   std::vector<QLabel*> labels;
   std::vector<QWidget*> fields;
   for (const Built& b : built_) {
@@ -443,8 +442,6 @@ void ControlBuilder::finish() {
     if (is_field(b.widget)) fields.push_back(b.widget);
   }
   find_buddies(labels, fields);
-  keep_text_clear_of_fields(labels, fields);
-  keep_text_clear_of_borders(labels);
   centre_captions_on_their_rows(labels);
   name_for_assistive_tools(labels);
 }
@@ -479,42 +476,6 @@ void ControlBuilder::find_buddies(const std::vector<QLabel*>& labels,
         break;
       }
     }
-  }
-}
-
-// A label's text keeps clear of the fields beside it in its row, as far as the text still
-// fits as it is wrapped now.
-void ControlBuilder::keep_text_clear_of_fields(const std::vector<QLabel*>& labels,
-                                               const std::vector<QWidget*>& fields) {
-  for (QLabel* label : labels) {
-    for (const QWidget* f : fields) {
-      if (f->parentWidget() != label->parentWidget() || !same_row(label->geometry(), f->geometry()))
-        continue;
-      QMargins m = label->contentsMargins();
-      if (f->x() > label->x()) {  // after the label
-        const int room = f->x() - (label->x() + label->width() - m.right());
-        m.setRight(m.right() + std::clamp(kCaptionGap - room, 0, text_slack(label)));
-      } else {  // before the label, reaching to or into it
-        const int room = label->x() + m.left() - (f->x() + f->width());
-        m.setLeft(m.left() + std::clamp(kCaptionGap - room, 0, text_slack(label)));
-      }
-      label->setContentsMargins(m);
-    }
-  }
-}
-
-// A label's text keeps the design's inset from the side borders of its frame or window, as
-// far as the text still fits as it is wrapped now.
-void ControlBuilder::keep_text_clear_of_borders(const std::vector<QLabel*>& labels) {
-  for (QLabel* label : labels) {
-    const QWidget* border = label->parentWidget();
-    if (qobject_cast<const QGroupBox*>(border) == nullptr && !border->isWindow()) continue;
-    QMargins m = label->contentsMargins();
-    const int right_room = border->width() - (label->x() + label->width());
-    m.setLeft(m.left() + std::clamp(kFrameInset - label->x(), 0, text_slack(label)));
-    label->setContentsMargins(m);
-    m.setRight(m.right() + std::clamp(kFrameInset - right_room, 0, text_slack(label)));
-    label->setContentsMargins(m);
   }
 }
 

@@ -167,6 +167,9 @@ class WindowKeys;
 class ControlBuilder {
  public:
   explicit ControlBuilder(QWidget* root);
+  ~ControlBuilder();
+  ControlBuilder(const ControlBuilder&) = delete;
+  ControlBuilder& operator=(const ControlBuilder&) = delete;
 
   // Enter in the text box clicks the button (the value dialogs take it as OK).
   void enter_clicks(QLineEdit* box, QPushButton* button);
@@ -181,16 +184,19 @@ class ControlBuilder {
   // Registers an object that no table builds (tab control, status bar, timer).
   void add(QObject* object);
 
+  // Builds the tables' controls. A check box smaller than the style's box grows evenly about
+  // its middle until it shows the whole box.
   void build(const std::vector<ControlDef>& defs);
 
-  // Runs once all tables are built. Each caption label beside a field (before it, or
-  // right after it when nothing follows the caption) becomes that field's buddy; a
-  // caption whose text takes one line sits centred on the row of its field; the text of
-  // a label keeps clear of the fields beside it and of the side borders of its frame or
-  // window. The tables' positions stay as they are; these rules act only in the built
-  // window. Every control then has a name
-  // for assistive tools: its caption, the caption beside it, its tooltip, or the name
-  // its table gives.
+  // Runs once all tables are built, and at the latest when the builder ends, so every
+  // window built here has it. Each caption label beside a field (before it, or right after
+  // it when nothing follows the caption) becomes that field's buddy, and a caption whose
+  // text takes one line sits centred on the row of its field. The tables' positions stay
+  // as they are; these rules act only in the built window. Every control then has a name
+  // for assistive tools: its caption, the caption beside it, its tooltip, or the name its
+  // table gives. (That a caption's text keeps clear of its frame's border and of the fields
+  // in its row is the text fit's rule, forms/text_fit.h: it holds for every text the window
+  // shows later.)
   void finish();
 
   const QHash<QString, QObject*>& controls() const { return controls_; }
@@ -199,9 +205,6 @@ class ControlBuilder {
   QWidget* make(const ControlDef& def, QWidget* parent);
   // The passes of finish(), in their order.
   void find_buddies(const std::vector<QLabel*>& labels, const std::vector<QWidget*>& fields);
-  void keep_text_clear_of_fields(const std::vector<QLabel*>& labels,
-                                 const std::vector<QWidget*>& fields);
-  void keep_text_clear_of_borders(const std::vector<QLabel*>& labels);
   void centre_captions_on_their_rows(const std::vector<QLabel*>& labels);
   void name_for_assistive_tools(const std::vector<QLabel*>& labels);
 
@@ -215,6 +218,7 @@ class ControlBuilder {
     QString accessible_name;
   };
   std::vector<Built> built_;  // in the order of the tables
+  bool finished_ = false;
 };
 
 // The controls of one window by system name, as a window built from tables keeps them.

@@ -19,12 +19,15 @@
 namespace kv {
 namespace {
 
-// The design's box and font of a control, kept at its first fit.
+// The design's box, font and margins of a control, kept at its first fit.
 constexpr const char* kDesignRect = "kvDesignRect";
 constexpr const char* kDesignFont = "kvDesignFont";
 constexpr const char* kDesignMargins = "kvDesignMargins";
 // A label cut with an ellipsis: the text it shows.
 constexpr const char* kShownText = "kvShownText";
+// A label's text: the size it needs on its own, and the size its column gives it.
+constexpr const char* kOwnSize = "kvOwnSize";
+constexpr const char* kColumnSize = "kvColumnSize";
 // Marks a window that fits its texts.
 constexpr const char* kFitsTexts = "kvFitsTexts";
 // The most a text may shrink: half a point.
@@ -32,9 +35,11 @@ constexpr double kLeastSizeStep = 0.25;
 constexpr int kSizeSteps = 2;
 // The farthest a control grows, in pixels on each side.
 constexpr int kMostGrowth = 160;
-// The room kept free inside a frame's or a window's border, and around another control.
+// A caption's room: its text keeps this far inside the border of its frame or window, and
+// this far from the fields and buttons beside it in its row; a grown control keeps the field
+// room from every field and button.
 constexpr int kBorderRoom = 5;
-constexpr int kControlRoom = 2;
+constexpr int kFieldRoom = 4;
 
 int label_flags(const QLabel* label) {
   return int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
@@ -106,17 +111,6 @@ QRect covered(const QWidget* w) {
     return extent(label).needed.translated(label->pos()).intersected(label->geometry());
   }
   return w->geometry();
-}
-
-// Whether the control, at its present box, shows its text whole without covering another
-// control or passing its container's border.
-bool fits_in_place(const QWidget* w, const std::vector<QRect>& others, const QRect& room) {
-  if (!text_fits(w) || !room.contains(w->geometry())) return false;
-  const QRect mine = qobject_cast<const QLabel*>(w) != nullptr
-                         ? extent(w).needed.translated(w->pos())
-                         : w->geometry();
-  return std::none_of(others.begin(), others.end(),
-                      [&mine](const QRect& r) { return r.intersects(mine); });
 }
 
 // The longest start of the text that, with an ellipsis, fits the label as it wraps.
@@ -191,7 +185,7 @@ class ShowFilter final : public QObject {
 
 }  // namespace
 
-bool text_fits(const QWidget* control) {
+bool text_fits_control(const QWidget* control) {
   if (text_of(control).isEmpty()) return true;
   const Extent e = extent(control);
   return e.area.contains(e.needed);
@@ -201,13 +195,23 @@ bool text_elided(const QWidget* control) {
   return control->property(kShownText).isValid();
 }
 
-TextFit text_fit(const QWidget* control) {
-  if (text_elided(control)) return TextFit::Elided;
+FitOutcome fit_outcome(const QWidget* control) {
+  if (text_elided(control)) return FitOutcome::Elided;
   const QVariant design = control->property(kDesignRect);
-  if (!design.isValid()) return TextFit::Design;
-  if (control->geometry() != design.toRect()) return TextFit::Grown;
-  if (control->font() != control->property(kDesignFont).value<QFont>()) return TextFit::Smaller;
-  return TextFit::Design;
+  if (!design.isValid()) return FitOutcome::Design;
+  if (control->geometry() != design.toRect()) return FitOutcome::Grown;
+  if (control->font() != control->property(kDesignFont).value<QFont>()) return FitOutcome::Smaller;
+  return FitOutcome::Design;
+}
+
+QRect design_box(const QWidget* control) {
+  const QVariant design = control->property(kDesignRect);
+  return design.isValid() ? design.toRect() : control->geometry();
+}
+
+bool same_row(const QRect& a, const QRect& b) {
+  const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+  return overlap >= std::min(a.height(), b.height()) / 2;
 }
 
 QString shown_tooltip(const QWidget* control) {
@@ -220,143 +224,259 @@ QString shown_text(const QWidget* control) {
   return text_elided(control) ? control->property(kShownText).toString() : text_of(control);
 }
 
-void fit_text(QWidget* w) {
-  if (!fittable(w)) return;
-  auto* label = qobject_cast<QLabel*>(w);
-  if (!w->property(kDesignRect).isValid()) {
-    w->setProperty(kDesignRect, w->geometry());
-    w->setProperty(kDesignFont, w->font());
-    w->setProperty(kDesignMargins, QVariant::fromValue(w->contentsMargins()));
-  }
-  const QRect design = w->property(kDesignRect).toRect();
-  const QFont design_font = w->property(kDesignFont).value<QFont>();
-  const auto design_margins = w->property(kDesignMargins).value<QMargins>();
-  undo_elision(w);
-  w->setGeometry(design);
-  w->setFont(design_font);
-  w->setContentsMargins(design_margins);
-  if (text_of(w).isEmpty()) return;
+namespace {
 
-  // The room: inside the container's border (a design box that already reaches into it keeps
-  // that much), clear of the other controls and of the texts of the other labels.
+QFont design_font(const QWidget* w) {
+  const QVariant font = w->property(kDesignFont);
+  return font.isValid() ? font.value<QFont>() : w->font();
+}
+
+// Keeps the design's box, font and margins at a control's first fit.
+void remember_design(QWidget* w) {
+  if (w->property(kDesignRect).isValid()) return;
+  w->setProperty(kDesignRect, w->geometry());
+  w->setProperty(kDesignFont, w->font());
+  w->setProperty(kDesignMargins, QVariant::fromValue(w->contentsMargins()));
+}
+
+// Where a control's text may go in its container, and what lies around it.
+struct Room {
+  QRect design;               // the control's design box
+  QMargins design_margins;    // a label's design margins
+  QRect inside;               // the container less its border room
+  QRect bounds;               // where the control may lie: inside, or as far as the design
+                              // box already reaches into the border
+  std::vector<QRect> others;  // what the other controls cover, fields with their room
+  std::vector<QRect> fields;  // the controls that are no label and no frame
+};
+
+// The obstacles: the other controls and the texts of the other labels.
+Room room_of(const QWidget* w) {
+  Room r;
+  r.design = w->property(kDesignRect).toRect();
+  r.design_margins = w->property(kDesignMargins).value<QMargins>();
   const QWidget* parent = w->parentWidget();
   const int inset =
       (qobject_cast<const QGroupBox*>(parent) != nullptr || parent->isWindow()) ? kBorderRoom : 0;
-  const QRect inside = parent->rect().adjusted(inset, inset, -inset, -inset);
-  const QRect room = inside.united(design);
-  std::vector<QRect> others;
-  std::vector<QRect> fields;  // the controls that are no label and no frame
+  r.inside = parent->rect().adjusted(inset, inset, -inset, -inset);
+  r.bounds = r.inside.united(r.design);
   for (const QObject* child : parent->children()) {
     const auto* sibling = qobject_cast<const QWidget*>(child);
     if (sibling == nullptr || sibling == w || sibling->isWindow()) continue;
-    const QRect r = covered(sibling);
-    if (r.isEmpty()) continue;
+    const QRect covers = covered(sibling);
+    if (covers.isEmpty()) continue;
     // A frame that the design box already reaches into (a frame drawn around the control)
-    // is no obstacle; a text keeps a little room beside a field or button.
+    // is no obstacle.
     if (qobject_cast<const QGroupBox*>(sibling) != nullptr) {
-      if (!r.intersects(design)) others.push_back(r);
+      if (!covers.intersects(r.design)) r.others.push_back(covers);
+    } else if (qobject_cast<const QLabel*>(sibling) != nullptr) {
+      r.others.push_back(covers);
     } else {
-      if (qobject_cast<const QLabel*>(sibling) == nullptr) fields.push_back(r);
-      others.push_back(qobject_cast<const QLabel*>(sibling) != nullptr
-                           ? r
-                           : r.adjusted(-kControlRoom, 0, kControlRoom, 0));
+      r.fields.push_back(covers);
+      r.others.push_back(covers.adjusted(-kFieldRoom, 0, kFieldRoom, 0));
     }
   }
-  // A label's text keeps inside the border and clear of the fields beside it in its row: its
-  // margins grow where its box reaches into them.
-  auto fits_here = [&] {
-    if (label != nullptr) {
-      const QRect box = label->geometry();
-      QMargins m = design_margins;
-      m.setLeft(std::max(m.left(), inside.left() - box.left()));
-      m.setRight(std::max(m.right(), box.right() - inside.right()));
-      for (const QRect& f : fields) {
-        // A field of the same row: the heights overlap by half the smaller one.
-        const int overlap = std::min(f.bottom(), box.bottom()) - std::max(f.top(), box.top()) + 1;
-        if (overlap < std::min(f.height(), box.height()) / 2) continue;
-        if (f.left() > box.left())
-          m.setRight(std::max(m.right(), box.right() - f.left() + 1 + kControlRoom));
-        else if (f.right() < box.right())
-          m.setLeft(std::max(m.left(), f.right() + 1 + kControlRoom - box.left()));
-      }
-      label->setContentsMargins(m);
-    }
-    return fits_in_place(w, others, room);
-  };
-  if (fits_here()) return;
+  return r;
+}
 
-  // A size up to half a point smaller.
-  std::vector<QFont> fonts = {design_font};
-  for (int step = 1; step <= kSizeSteps; ++step) {
-    QFont smaller = design_font;
-    smaller.setPointSizeF(design_font.pointSizeF() - step * kLeastSizeStep);
-    fonts.push_back(smaller);
+// The caption rule: the margins that keep a label's text, in a box at `box`, inside the
+// border room and the field room of the fields in its row; the design's margins at least.
+QMargins caption_margins(const QRect& box, const Room& r) {
+  QMargins m = r.design_margins;
+  m.setLeft(std::max(m.left(), r.inside.left() - box.left()));
+  m.setRight(std::max(m.right(), box.right() - r.inside.right()));
+  for (const QRect& f : r.fields) {
+    if (!same_row(f, box)) continue;
+    if (f.left() > box.left())
+      m.setRight(std::max(m.right(), box.right() - f.left() + 1 + kFieldRoom));
+    else if (f.right() < box.right())
+      m.setLeft(std::max(m.left(), f.right() + 1 + kFieldRoom - box.left()));
   }
-  for (size_t i = 1; i < fonts.size(); ++i) {
-    w->setFont(fonts[i]);
-    if (fits_here()) return;
-  }
+  return m;
+}
 
-  // The text stays where its alignment holds it: a top-aligned text grows downwards, a
-  // centred one both ways or one; a left-aligned text to the right, then to the left.
-  Qt::Alignment align = Qt::AlignCenter;
-  if (label != nullptr) align = label->alignment();
-  std::vector<QMargins> verticals;
+// Whether the control, at its present box and font, shows its text whole by the caption
+// rule, without covering another control or leaving its bounds.
+bool fits_here(QWidget* w, const Room& r) {
+  auto* label = qobject_cast<QLabel*>(w);
+  if (label != nullptr) label->setContentsMargins(caption_margins(label->geometry(), r));
+  if (!text_fits_control(w) || !r.bounds.contains(w->geometry())) return false;
+  const QRect mine = label != nullptr ? extent(w).needed.translated(w->pos()) : w->geometry();
+  return std::none_of(r.others.begin(), r.others.end(),
+                      [&mine](const QRect& other) { return other.intersects(mine); });
+}
+
+// The sizes a control may take, largest first: from `largest` down to half a point below
+// the design's size.
+std::vector<QFont> sizes(const QFont& design, double largest) {
+  std::vector<QFont> fonts;
+  for (int step = 0; step <= kSizeSteps; ++step) {
+    const double size = design.pointSizeF() - step * kLeastSizeStep;
+    if (size > largest) continue;
+    QFont font = design;
+    font.setPointSizeF(size);
+    fonts.push_back(font);
+  }
+  return fonts;
+}
+
+// First step: the design's box, at the sizes in their order.
+bool fit_in_design_box(QWidget* w, const std::vector<QFont>& fonts, const Room& r) {
+  for (const QFont& font : fonts) {
+    w->setFont(font);
+    if (fits_here(w, r)) return true;
+  }
+  return false;
+}
+
+// The ways a box may grow, by one pixel, as the text's alignment holds it: a top-aligned
+// text grows downwards, a centred one both ways or one; a left-aligned text to the right,
+// then to the left. The vertical ways come first.
+struct Ways {
+  std::vector<QMargins> vertical, all;
+};
+
+Ways growth_ways(Qt::Alignment align) {
+  Ways ways;
   if ((align & Qt::AlignTop) != 0)
-    verticals = {QMargins(0, 0, 0, 1)};
+    ways.vertical = {QMargins(0, 0, 0, 1)};
   else if ((align & Qt::AlignBottom) != 0)
-    verticals = {QMargins(0, 1, 0, 0)};
+    ways.vertical = {QMargins(0, 1, 0, 0)};
   else
-    verticals = {QMargins(0, 1, 0, 1), QMargins(0, 0, 0, 1), QMargins(0, 1, 0, 0)};
+    ways.vertical = {QMargins(0, 1, 0, 1), QMargins(0, 0, 0, 1), QMargins(0, 1, 0, 0)};
   const QMargins along = (align & Qt::AlignLeft) != 0    ? QMargins(0, 0, 1, 0)
                          : (align & Qt::AlignRight) != 0 ? QMargins(1, 0, 0, 0)
                                                          : QMargins(1, 0, 1, 0);
   const QMargins back = (align & Qt::AlignLeft) != 0    ? QMargins(1, 0, 0, 0)
                         : (align & Qt::AlignRight) != 0 ? QMargins(0, 0, 1, 0)
                                                         : QMargins(1, 0, 1, 0);
-  std::vector<QMargins> ways = verticals;
-  ways.push_back(along);
-  ways.push_back(back);
-  for (const QMargins& v : verticals) {
-    ways.push_back(v + along);
-    ways.push_back(v + back);
+  ways.all = ways.vertical;
+  ways.all.push_back(along);
+  ways.all.push_back(back);
+  for (const QMargins& v : ways.vertical) {
+    ways.all.push_back(v + along);
+    ways.all.push_back(v + back);
   }
-  // The least growth, at the design's size before the smaller ones; a way that has left the
-  // room is given up.
+  return ways;
+}
+
+Qt::Alignment alignment_of(const QWidget* w) {
+  const auto* label = qobject_cast<const QLabel*>(w);
+  return label != nullptr ? label->alignment() : Qt::Alignment(Qt::AlignCenter);
+}
+
+// Second step: the least growth into free room, at the larger sizes first; a way that has
+// left the bounds is given up.
+bool fit_by_growth(QWidget* w, const std::vector<QFont>& fonts, const Room& r) {
+  const std::vector<QMargins> ways = growth_ways(alignment_of(w)).all;
   std::vector<bool> open(ways.size(), true);
   for (int g = 1; g <= kMostGrowth; ++g) {
     for (const QFont& font : fonts) {
       w->setFont(font);
       for (size_t i = 0; i < ways.size(); ++i) {
-        const QRect grown = design.marginsAdded(ways[i] * g);
-        if (!open[i] || !room.contains(grown)) {
+        const QRect grown = r.design.marginsAdded(ways[i] * g);
+        if (!open[i] || !r.bounds.contains(grown)) {
           open[i] = false;
           continue;
         }
         w->setGeometry(grown);
-        if (fits_here()) return;
+        if (fits_here(w, r)) return true;
       }
     }
     if (std::none_of(open.begin(), open.end(), [](bool o) { return o; })) break;
   }
-  // Nothing fits: the design's size, and a label shows as much of the start of its text as
-  // the free room above and below it holds, with an ellipsis and the whole text as tooltip.
-  w->setFont(design_font);
-  QRect tallest = design;
+  return false;
+}
+
+// The last resort: the design's box at the largest size, and a label shows as much of the
+// start of its text as the free room above and below it holds, with an ellipsis and the
+// whole text as tooltip.
+void show_start_of_text(QWidget* w, const QFont& font, const Room& r) {
+  w->setFont(font);
+  auto* label = qobject_cast<QLabel*>(w);
+  if (label == nullptr) {
+    w->setGeometry(r.design);
+    return;
+  }
+  QRect tallest = r.design;
   for (int g = 1; g <= kMostGrowth; ++g) {
-    for (const QMargins& v : verticals) {
-      const QRect r = design.marginsAdded(v * g);
-      if (r.height() > tallest.height() && room.contains(r) &&
-          std::none_of(others.begin(), others.end(),
-                       [&r](const QRect& other) { return other.intersects(r); }))
-        tallest = r;
+    for (const QMargins& v : growth_ways(label->alignment()).vertical) {
+      const QRect grown = r.design.marginsAdded(v * g);
+      if (grown.height() > tallest.height() && r.bounds.contains(grown) &&
+          std::none_of(r.others.begin(), r.others.end(),
+                       [&grown](const QRect& other) { return other.intersects(grown); }))
+        tallest = grown;
     }
   }
-  w->setGeometry(label != nullptr ? tallest : design);
-  if (label != nullptr) {
-    fits_here();  // the margins for the border
-    elide(label);
+  label->setGeometry(tallest);
+  label->setContentsMargins(caption_margins(tallest, r));
+  elide(label);
+}
+
+// Fits one control from its design's box and font, at most at the size `largest`. Returns
+// the size that its text needs: the size it shows at, or the design's size where no size
+// helped and the last resort cut it.
+double fit_control(QWidget* w, double largest) {
+  remember_design(w);
+  const QFont font = design_font(w);
+  undo_elision(w);
+  w->setGeometry(w->property(kDesignRect).toRect());
+  w->setFont(font);
+  w->setContentsMargins(w->property(kDesignMargins).value<QMargins>());
+  if (text_of(w).isEmpty()) return font.pointSizeF();
+  const Room r = room_of(w);
+  const std::vector<QFont> fonts = sizes(font, largest);
+  if (fit_in_design_box(w, fonts, r) || fit_by_growth(w, fonts, r)) return w->font().pointSizeF();
+  show_start_of_text(w, fonts.front(), r);
+  return font.pointSizeF();
+}
+
+// The labels of a label's column, the label among them: the labels of its container that
+// the design gives the same left edge and width, font and alignment across, which the design
+// tables give the captions of one column. (The builder sets a one-line caption's alignment
+// down to its row, so that alignment does not count.)
+std::vector<QLabel*> column_of(QLabel* label) {
+  const QRect box = design_box(label);
+  const QFont font = design_font(label);
+  const auto across = [](const QLabel* l) { return l->alignment() & Qt::AlignHorizontal_Mask; };
+  std::vector<QLabel*> column;
+  for (QObject* child : label->parentWidget()->children()) {
+    auto* other = qobject_cast<QLabel*>(child);
+    if (other == nullptr || !fittable(other)) continue;
+    const QRect other_box = design_box(other);
+    if (other == label || (other_box.left() == box.left() && other_box.width() == box.width() &&
+                           across(other) == across(label) && design_font(other) == font))
+      column.push_back(other);
   }
+  return column;
+}
+
+// Fits a label, then gives its column one size: the smallest that a label of the column
+// needs on its own. The others are fitted again when that size changes.
+void fit_label(QLabel* label) {
+  const double own = fit_control(label, design_font(label).pointSizeF());
+  label->setProperty(kOwnSize, label->text().isEmpty() ? QVariant() : QVariant(own));
+  const std::vector<QLabel*> column = column_of(label);
+  double size = design_font(label).pointSizeF();
+  for (const QLabel* l : column)
+    if (const QVariant needs = l->property(kOwnSize); needs.isValid())
+      size = std::min(size, needs.toDouble());
+  for (QLabel* l : column) {
+    const QVariant given = l->property(kColumnSize);
+    const double current = l == label ? own : given.isValid() ? given.toDouble() : 0.0;
+    if (current != size && !l->text().isEmpty()) fit_control(l, size);
+    l->setProperty(kColumnSize, size);
+  }
+}
+
+}  // namespace
+
+void fit_text(QWidget* w) {
+  if (!fittable(w)) return;
+  if (auto* label = qobject_cast<QLabel*>(w))
+    fit_label(label);
+  else
+    fit_control(w, design_font(w).pointSizeF());
 }
 
 void fit_texts(QWidget* window) {

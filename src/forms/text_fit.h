@@ -4,18 +4,18 @@
 // up to half a point smaller, else the control grows into free room beside it (covering no
 // other control or text, staying inside its frame), and as the last resort the label shows
 // the start of its text with an ellipsis and the whole text in its tooltip. A caption's text
-// also keeps clear of its frame's border and of the fields in its row. Each fit starts again
-// from the design's box and font, so a shorter text returns the control to them.
+// also keeps clear of its frame's border and of the fields in its row. The labels of one
+// column show their texts at one size, the smallest that any of them needs. Each fit starts
+// again from the design's box and font, so a shorter text returns the control to them.
+#include <QRect>
 #include <QString>
 
 class QWidget;
 
 namespace kv {
 
-// Whether the control's text fits it in its font (labels wrapped as they wrap; buttons and
-// check boxes in their caption area). A control without text fits.
-bool text_fits(const QWidget* control);
-// Fits the text of one label, button or check box; other controls are left alone.
+// Fits the text of one label, button or check box; other controls are left alone. A label
+// that changes its size takes the other labels of its column with it.
 void fit_text(QWidget* control);
 // Fits every control of a window.
 void fit_texts(QWidget* window);
@@ -25,6 +25,11 @@ void fit_texts_of_all_windows();
 // window it builds.
 void fit_texts_on_show(QWidget* window);
 
+// Whether the control's text, in its font and at its present box, lies whole in the area
+// where the control draws it (labels wrapped as they wrap; buttons and check boxes in their
+// caption area). A control without text passes.
+bool text_fits_control(const QWidget* control);
+
 // Whether the last resort cut the label's text, the text the label then shows, and the
 // tooltip it shows: the whole text, then the label's own tooltip, which stays as it is set.
 bool text_elided(const QWidget* control);
@@ -33,7 +38,13 @@ QString shown_tooltip(const QWidget* control);
 
 // What the fit did to a control: nothing, a smaller size, a grown box (at the design's size or
 // a smaller one), or the ellipsis.
-enum class TextFit { Design, Smaller, Grown, Elided };
-TextFit text_fit(const QWidget* control);
+enum class FitOutcome { Design, Smaller, Grown, Elided };
+FitOutcome fit_outcome(const QWidget* control);
+
+// The box the design tables gave the control, before any fit changed it.
+QRect design_box(const QWidget* control);
+
+// A caption and a field lie in one row when their heights overlap by half the smaller one.
+bool same_row(const QRect& a, const QRect& b);
 
 }  // namespace kv

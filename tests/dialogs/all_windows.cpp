@@ -40,12 +40,10 @@ std::vector<QWidget*> open_windows(const Language& language, int build) {
   kv::apply_main_texts();
 
   kv::FrmMain& main = kv::frmMain();
-  // Through the main window's port, as the code update sets it.
-  kv::main_window_port().set_caption("LB_KVInfo",
-                                     kv::msg().msg_programmierfehler + " (error #6 at " +
-                                         kv::main_window_port().caption("CBut_ROMtoKV") + ")",
-                                     false);
-
+  // Through the main window's port, as the program sets the status: while the window is
+  // hidden, and again while it shows, with the longer text of a failed code update.
+  kv::WindowPort& port = kv::main_window_port();
+  port.set_caption("LB_KVInfo", kv::msg().msg_programmierfehler, false);
   std::vector<QWidget*> windows = {&main,
                                    &splash,
                                    &kv::frmInfo(),
@@ -59,6 +57,11 @@ std::vector<QWidget*> open_windows(const Language& language, int build) {
                                    &kv::frmEEPfromFi(),
                                    &kv::frmEEPtoFi()};
   for (QWidget* w : windows) w->show();
+  QApplication::processEvents();
+  port.set_caption(
+      "LB_KVInfo",
+      kv::msg().msg_programmierfehler + " (error #6 at " + port.caption("CBut_ROMtoKV") + ")",
+      true);
   QApplication::processEvents();
   return windows;
 }

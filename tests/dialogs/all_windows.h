@@ -28,7 +28,8 @@ inline constexpr Language kLanguages[] = {{"German", false}, {"English", true}};
 inline constexpr int kTextBuilds[] = {0, 17, 27};
 
 // Creates, labels and shows every window (main window first); unload_all_forms ends them.
-// The Programmer tab's status line shows the text of a code update that failed on its way.
+// The Programmer tab's status line shows the text of a code update that failed on its way,
+// set through the main window's port once the windows show.
 std::vector<QWidget*> open_windows(const Language& language, int build);
 
 // The longest texts that the message window shows, in the language of the texts applied.

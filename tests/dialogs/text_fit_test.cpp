@@ -52,7 +52,7 @@ TEST_F(TextFitTest, ATextThatFitsKeepsTheDesignsBoxAndSize) {
   kv::fit_text(l);
   EXPECT_EQ(l->geometry(), design);
   EXPECT_EQ(l->font(), font);
-  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Design);
+  EXPECT_EQ(kv::fit_outcome(l), kv::FitOutcome::Design);
   EXPECT_EQ(font.family(), kv::window_font(QFont()).family());
   EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
 }
@@ -64,15 +64,15 @@ TEST_F(TextFitTest, ALongTextGrowsIntoFreeRoomAndAShortOneReturnsToTheDesign) {
   l->setToolTip(tooltip);
   l->setText(text_of_lines(l, 3));
   kv::fit_text(l);
-  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Grown);
-  EXPECT_TRUE(kv::text_fits(l));
+  EXPECT_EQ(kv::fit_outcome(l), kv::FitOutcome::Grown);
+  EXPECT_TRUE(kv::text_fits_control(l));
   EXPECT_EQ(l->geometry().top(), design.top());  // a top-aligned text grows downwards
   EXPECT_LT(l->geometry().bottom(), label("Above")->geometry().top());
   EXPECT_EQ(l->toolTip(), tooltip);
 
   l->setText(QStringLiteral("Name"));
   kv::fit_text(l);
-  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Design);
+  EXPECT_EQ(kv::fit_outcome(l), kv::FitOutcome::Design);
   EXPECT_EQ(l->geometry(), design);
 }
 
@@ -84,7 +84,7 @@ TEST_F(TextFitTest, ATextWithNoRoomShowsItsStartWithAnEllipsisAndWholeAsTooltip)
   const QString text = text_of_lines(l, 4);
   l->setText(text);
   kv::fit_text(l);
-  ASSERT_EQ(kv::text_fit(l), kv::TextFit::Elided);
+  ASSERT_EQ(kv::fit_outcome(l), kv::FitOutcome::Elided);
   EXPECT_EQ(l->text(), text);  // the program's text and tooltip stay as they were set
   EXPECT_EQ(l->toolTip(), tooltip);
   EXPECT_EQ(kv::shown_tooltip(l), text + QStringLiteral("\n") + tooltip);
@@ -100,10 +100,38 @@ TEST_F(TextFitTest, ATextWithNoRoomShowsItsStartWithAnEllipsisAndWholeAsTooltip)
   // A text that fits again: the design's box, the whole text shown, the tooltip back.
   l->setText(QStringLiteral("Name"));
   kv::fit_text(l);
-  EXPECT_EQ(kv::text_fit(l), kv::TextFit::Design);
+  EXPECT_EQ(kv::fit_outcome(l), kv::FitOutcome::Design);
   EXPECT_EQ(kv::shown_text(l), QStringLiteral("Name"));
   EXPECT_EQ(kv::shown_tooltip(l), tooltip);
   EXPECT_EQ(l->geometry(), design);
+}
+
+// The four labels share one column (one left edge and width): a text that needs a smaller
+// size takes the whole column to it, and the column returns to the design's size with it.
+TEST_F(TextFitTest, TheLabelsOfAColumnTakeOneSize) {
+  QLabel* l = label("Above");
+  // One word a little too wide for the box at the design's size, not at half a point less.
+  QFont smaller = l->font();
+  smaller.setPointSizeF(l->font().pointSizeF() - 0.5);
+  QString word = QStringLiteral("x");
+  while (QFontMetrics(l->font()).horizontalAdvance(word) <= l->contentsRect().width())
+    word += QLatin1Char('x');
+  ASSERT_LE(QFontMetrics(smaller).horizontalAdvance(word), l->contentsRect().width());
+  l->setText(word);
+  kv::fit_text(l);
+  for (const char* name : {"Free", "Above", "Boxed", "Below"}) {
+    EXPECT_EQ(kv::fit_outcome(label(name)), kv::FitOutcome::Smaller) << name;
+    EXPECT_LT(label(name)->font().pointSizeF(), 8.25) << name;
+    EXPECT_EQ(label(name)->font().pointSizeF(), l->font().pointSizeF()) << name;
+  }
+  EXPECT_TRUE(kv::text_fits_control(l));
+
+  l->setText(QStringLiteral("Over"));
+  kv::fit_text(l);
+  for (const char* name : {"Free", "Above", "Boxed", "Below"}) {
+    EXPECT_EQ(kv::fit_outcome(label(name)), kv::FitOutcome::Design) << name;
+    EXPECT_DOUBLE_EQ(label(name)->font().pointSizeF(), 8.25) << name;
+  }
 }
 
 }  // namespace

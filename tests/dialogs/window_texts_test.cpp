@@ -1,7 +1,9 @@
 // Every window, built as the program builds it and labelled in each language and for the
 // builds whose texts differ: each text that a control shows fits the control in the
 // control's own font (wrapped where the control wraps), every text box holds a value of its
-// full character limit, and all windows share one font.
+// full character limit, no check box's box is cut, no label's text lies over another
+// control, the labels of a column show one size, only the texts that nothing else can hold
+// are cut with an ellipsis, and all windows share one font with bold headings.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "all_windows.h"
@@ -163,6 +166,77 @@ std::string cut(QWidget* w) {
   return {};
 }
 
+// Where a check box draws its box, in its own coordinates.
+QRect check_box_indicator(const QCheckBox* box) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+}
+
+// Where a label draws its text (as much as its box shows), in its container's coordinates.
+QRect drawn_text(const QLabel* label) {
+  const QRect area = label->contentsRect();
+  const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+  return QFontMetrics(label->font())
+      .boundingRect(area, flags, kv::shown_text(label))
+      .intersected(label->rect())
+      .translated(label->pos());
+}
+
+// What a control shows that no text may cover, in its container's coordinates: a check
+// box's box, a text box, a button; nothing for other controls.
+QRect control_face(const QWidget* w) {
+  if (const auto* box = qobject_cast<const QCheckBox*>(w))
+    return check_box_indicator(box).translated(box->pos());
+  if (qobject_cast<const QLineEdit*>(w) != nullptr ||
+      qobject_cast<const QPushButton*>(w) != nullptr)
+    return w->geometry();
+  return {};
+}
+
+// The problems of the window's layout around its texts: a check box's box cut by the check
+// box's own edge, a label's text over another control's face, and labels of one column (one
+// container, one left edge and width in the design, one alignment across and weight) shown
+// at different sizes.
+std::vector<std::string> layout_problems(QWidget* window) {
+  std::vector<std::string> problems;
+  std::map<std::tuple<QWidget*, int, int, int, bool>, std::map<double, std::string>> columns;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || !shown(w)) continue;
+    const std::string name = w->objectName().toStdString();
+    if (auto* box = qobject_cast<QCheckBox*>(w);
+        box != nullptr && !box->rect().contains(check_box_indicator(box)))
+      problems.push_back(name + ": its box is cut by its edge");
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label == nullptr || label->text().isEmpty() ||
+        qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
+      continue;
+    const QRect text = drawn_text(label);
+    for (QObject* child : w->parentWidget()->children()) {
+      auto* other = qobject_cast<QWidget*>(child);
+      if (other == nullptr || other == w || other->isWindow() || !shown(other)) continue;
+      if (control_face(other).intersects(text))
+        problems.push_back(name + ": its text lies over " + other->objectName().toStdString());
+    }
+    const QRect design = kv::design_box(label);
+    columns[{w->parentWidget(), design.left(), design.width(),
+             int(label->alignment() & Qt::AlignHorizontal_Mask), label->font().bold()}]
+           [label->font().pointSizeF()] = name;
+  }
+  for (const auto& [column, sizes] : columns) {
+    if (sizes.size() < 2) continue;
+    std::string list;
+    for (const auto& [size, name] : sizes)
+      list += (list.empty() ? "" : ", ") + name + " " + std::to_string(size) + " pt";
+    problems.push_back("one column in several sizes: " + list);
+  }
+  return problems;
+}
+
+std::string windowed(const QWidget* window, const QWidget* control) {
+  return window->objectName().toStdString() + ": " + control->objectName().toStdString();
+}
+
 class WindowTexts : public AllWindowsTest {};
 
 TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
@@ -170,6 +244,8 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
   std::map<std::string, std::set<std::string>> failures;
   // The controls that needed more than the design's box and size, for the record.
   std::map<std::string, std::set<std::string>> fits;
+  // The labels that the fit's last resort cut, and where.
+  std::map<std::string, std::set<std::string>> elided;
   for (const Language& language : kLanguages) {
     for (int build : kTextBuilds) {
       const std::string where = std::string(language.name) + " build " + std::to_string(build);
@@ -178,21 +254,19 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
           if (w->objectName().isEmpty() || !shown(w) ||
               qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
             continue;
-          const kv::TextFit fit = kv::text_fit(w);
-          if (fit != kv::TextFit::Design) {
-            const char* how = fit == kv::TextFit::Smaller ? "smaller"
-                              : fit == kv::TextFit::Grown ? "grown"
-                                                          : "ellipsis";
-            fits[window->objectName().toStdString() + ": " + w->objectName().toStdString() + " " +
-                 how]
-                .insert(where);
+          const kv::FitOutcome fit = kv::fit_outcome(w);
+          if (fit != kv::FitOutcome::Design) {
+            const char* how = fit == kv::FitOutcome::Smaller ? "smaller"
+                              : fit == kv::FitOutcome::Grown ? "grown"
+                                                             : "ellipsis";
+            fits[windowed(window, w) + " " + how].insert(where);
+            if (fit == kv::FitOutcome::Elided) elided[windowed(window, w)].insert(where);
           }
           const std::string problem = cut(w);
-          if (!problem.empty())
-            failures[window->objectName().toStdString() + ": " + w->objectName().toStdString() +
-                     " " + problem]
-                .insert(where);
+          if (!problem.empty()) failures[windowed(window, w) + " cut: " + problem].insert(where);
         }
+        for (const std::string& problem : layout_problems(window))
+          failures[window->objectName().toStdString() + ": " + problem].insert(where);
       };
       for (QWidget* window : open_windows(language, build)) check_window(window);
       // The message window with its longest texts, as questions.
@@ -211,22 +285,54 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
     for (const std::string& w : where) list << (list.tellp() > 0 ? ", " : "") << w;
     std::cout << "[ fit      ] " << fit << " [" << list.str() << "]\n";
   }
+  // The last resort is for the texts that no size and no free room can hold: the English
+  // caption of the box for foreign numbers, and the status of a failed code update (which
+  // names the button's caption).
+  const std::set<std::string> every_build = {"English build 0",  "English build 17",
+                                             "English build 27", "German build 0",
+                                             "German build 17",  "German build 27"};
+  const std::set<std::string> english = {"English build 0", "English build 17", "English build 27"};
+  const std::map<std::string, std::set<std::string>> expected_elided = {
+      {"frmMain: LB_KVInfo", every_build}, {"frmMain: Label4(1)", english}};
+  EXPECT_EQ(elided, expected_elided);
   for (const auto& [failure, where] : failures) {
     std::ostringstream list;
     for (const std::string& w : where) list << (list.tellp() > 0 ? ", " : "") << w;
-    ADD_FAILURE() << "cut: " << failure << " [" << list.str() << "]";
+    ADD_FAILURE() << failure << " [" << list.str() << "]";
   }
 }
 
+// The headings and column captions of the main window, which the design sets in the bold
+// 9.75-point face.
+bool heading(const QString& name) {
+  static const QRegularExpression kHeadings(QRegularExpression::anchoredPattern(QStringLiteral(
+      R"(Label[235]|Label43|Label1\(2\)|Label17\(([6-9]|1\d|2[0-2])\)|Label18\(\d\))")));
+  return kHeadings.match(name).hasMatch();
+}
+
 // One look: every control of every window takes its font from the windows' one face; only
-// the sizes and weights that the design names differ.
+// the sizes and weights that the design names differ: the main window's headings bold at
+// 9.75 points (a fit may take them up to half a point smaller), every other text of it in
+// the normal weight.
 TEST_F(WindowTexts, EveryWindowUsesTheOneWindowFace) {
   const QString face = QFontInfo(kv::window_font(QApplication::font())).family();
   for (QWidget* window : open_windows(kLanguages[1], 27)) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
       if (w->objectName().isEmpty()) continue;
-      EXPECT_EQ(QFontInfo(w->font()).family().toStdString(), face.toStdString())
-          << window->objectName().toStdString() << ": " << w->objectName().toStdString();
+      const std::string name =
+          window->objectName().toStdString() + ": " + w->objectName().toStdString();
+      EXPECT_EQ(QFontInfo(w->font()).family().toStdString(), face.toStdString()) << name;
+      if (window != &kv::frmMain() || qobject_cast<QLabel*>(w) == nullptr) continue;
+      const QFont font = w->font();
+      if (heading(w->objectName())) {
+        EXPECT_EQ(font.weight(), QFont::Bold) << name;
+        EXPECT_LE(font.pointSizeF(), 9.75) << name;
+        EXPECT_GE(font.pointSizeF(), kv::fit_outcome(w) == kv::FitOutcome::Design ? 9.75 : 9.25)
+            << name;
+      } else {
+        EXPECT_EQ(font.weight(), QFont::Normal) << name;
+        EXPECT_LE(font.pointSizeF(), 8.25) << name;
+      }
     }
   }
 }
