@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QToolTip>
 #include <QVariant>
@@ -177,6 +178,8 @@ void elide(QLabel* label) {
   label->update();
 }
 
+void fit_when_changed(QWidget* window);
+
 class ShowFilter final : public QObject {
  public:
   using QObject::QObject;
@@ -184,7 +187,8 @@ class ShowFilter final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show)
-      if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->isWindow()) fit_texts(w);
+      if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->isWindow())
+        fit_when_changed(w);
     return false;
   }
 };
@@ -359,20 +363,76 @@ void fit_text(QWidget* w) {
   }
 }
 
+namespace {
+
+// What a window's fit reads, as it was when the window was last fitted: every control's box
+// and shown state, every label's and button's text, font and text layout, and the window's
+// own size and font. A window whose state still equals it needs no new fit.
+constexpr const char* kFittedState = "kvFittedState";
+// While fits are held, a window that is shown or given new texts is fitted when the hold ends.
+int held_fits = 0;
+
+size_t fit_state(const QWidget* window) {
+  size_t h = qHashMulti(0, window->size().width(), window->size().height(), window->font());
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    const QRect r = w->geometry();
+    h = qHashMulti(h, r.x(), r.y(), r.width(), r.height());
+    // A tab page is hidden while another tab is chosen: that changes no fit.
+    if (qobject_cast<const QStackedWidget*>(w->parentWidget()) == nullptr)
+      h = qHashMulti(h, w->isHidden());
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      const QMargins m = label->contentsMargins();
+      h = qHashMulti(h, label->text(), label->font(), int(label->alignment()), label->wordWrap(),
+                     label->pixmap().cacheKey(), m.left(), m.top(), m.right(), m.bottom());
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      h = qHashMulti(h, button->text(), button->font());
+    }
+  }
+  return h;
+}
+
+bool fits_its_texts(const QWidget* window) {
+  return window->property(kFitsTexts).toBool();
+}
+
+// Fits a window unless nothing that its fit reads has changed since its last fit.
+void fit_when_changed(QWidget* window) {
+  if (held_fits > 0) return;  // fitted when the hold ends
+  const QVariant fitted = window->property(kFittedState);
+  if (fitted.isValid() && fitted.value<qulonglong>() == fit_state(window)) return;
+  fit_texts(window);
+}
+
+void fit_shown_windows() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (fits_its_texts(window) && window->isVisible()) fit_when_changed(window);
+}
+
+}  // namespace
+
 void fit_texts(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>()) fit_text(w);
+  window->setProperty(kFittedState, qulonglong(fit_state(window)));
 }
 
 void fit_texts_of_all_windows() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->property(kFitsTexts).toBool()) fit_texts(window);
+  // A hidden window is fitted when it is shown.
+  fit_shown_windows();
 }
 
 void fit_texts_on_show(QWidget* window) {
-  if (window->property(kFitsTexts).toBool()) return;
+  if (fits_its_texts(window)) return;
   window->setProperty(kFitsTexts, true);
   window->installEventFilter(new ShowFilter(window));
-  if (window->isVisible()) fit_texts(window);
+  if (window->isVisible()) fit_when_changed(window);
+}
+
+TextFitsHeld::TextFitsHeld() {
+  ++held_fits;
+}
+
+TextFitsHeld::~TextFitsHeld() {
+  if (--held_fits == 0) fit_shown_windows();
 }
 
 }  // namespace kv

@@ -19,11 +19,24 @@ bool text_fits(const QWidget* control);
 void fit_text(QWidget* control);
 // Fits every control of a window.
 void fit_texts(QWidget* window);
-// Fits the controls of every window that fits its texts on showing (after new texts).
+// After new texts: fits every shown window that fits its texts and whose texts, fonts or
+// boxes changed since its last fit. A hidden window is left to its next showing.
 void fit_texts_of_all_windows();
-// The window fits its texts whenever it is shown; the form builder sets this up for every
-// window it builds.
+// The window fits its texts when it is shown, unless nothing changed since its last fit; the
+// form builder sets this up for every window it builds.
 void fit_texts_on_show(QWidget* window);
+
+// While one lives, the windows' fits wait, and when the last one ends every shown window
+// that changed is fitted once. For a window that is shown and at once given its texts, with
+// no window message handled in between (nothing is drawn meanwhile): it is fitted once, for
+// the texts it is seen with, not first for the texts it was shown with.
+class TextFitsHeld {
+ public:
+  TextFitsHeld();
+  ~TextFitsHeld();
+  TextFitsHeld(const TextFitsHeld&) = delete;
+  TextFitsHeld& operator=(const TextFitsHeld&) = delete;
+};
 
 // Whether the last resort cut the label's text, the text the label then shows, and the
 // tooltip it shows: the whole text, then the label's own tooltip, which stays as it is set.

@@ -1,0 +1,105 @@
+// When a window's texts are fitted: at its showing, after new texts while it is shown, and
+// once at the end of a hold. A window is fitted again only when something changed since its
+// last fit, so a text changed while it was hidden must still fit when it is shown again.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include "forms/control_table.h"
+#include "forms/text_fit.h"
+
+namespace {
+
+class WindowFitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = new QWidget;
+    window_->setFixedSize(300, 200);
+    kv::ControlBuilder builder(window_);
+    // A caption and a button, each with free room around it.
+    builder.build({kv::rows::label("Caption", -1, {}, 300, 300, 1200, 255, "Name"),
+                   kv::rows::button("Go", -1, {}, 300, 1500, 1200, 375, "Go")});
+  }
+  void TearDown() override { delete window_; }
+
+  QWidget* control(const char* name) const {
+    return window_->findChild<QWidget*>(QString::fromUtf8(name));
+  }
+  // A text that does not fit the control's design box in its design font.
+  static QString too_long_for(const QWidget* w) {
+    QString text;
+    const QFontMetrics metrics(w->font());
+    while (metrics.boundingRect(QRect(0, 0, w->width(), 1000), Qt::TextWordWrap, text).height() <
+           2 * metrics.lineSpacing())
+      text += QStringLiteral("word ");
+    return text.trimmed();
+  }
+  static void set_text(QWidget* w, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(w))
+      label->setText(text);
+    else
+      qobject_cast<QPushButton*>(w)->setText(text);
+  }
+
+  QWidget* window_ = nullptr;
+};
+
+// The texts that the text tables or the program give a hidden window, also by a plain
+// setText: the window fits them when it is shown again, and a short text again takes the
+// design's box.
+TEST_F(WindowFitTest, ATextChangedWhileTheWindowWasHiddenFitsWhenItIsShownAgain) {
+  const struct {
+    const char* name;
+    const char* design_text;
+  } cases[] = {{"Caption", "Name"}, {"Go", "Go"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* w = control(c.name);
+    const QRect design = w->geometry();
+    const QString long_text = too_long_for(w);
+
+    window_->show();
+    ASSERT_TRUE(kv::text_fits(w));
+    window_->hide();
+    set_text(w, long_text);
+    kv::fit_texts_of_all_windows();  // as the text tables end
+    window_->show();
+    EXPECT_TRUE(kv::text_fits(w));
+    EXPECT_NE(kv::text_fit(w), kv::TextFit::Design);
+
+    window_->hide();
+    set_text(w, QString::fromUtf8(c.design_text));
+    window_->show();
+    EXPECT_EQ(kv::text_fit(w), kv::TextFit::Design);
+    EXPECT_EQ(w->geometry(), design);
+    window_->hide();
+  }
+}
+
+// New texts on a shown window are fitted when the text tables end, without a new showing.
+TEST_F(WindowFitTest, NewTextsOfAShownWindowAreFittedWhenTheTextTablesEnd) {
+  window_->show();
+  QWidget* w = control("Caption");
+  set_text(w, too_long_for(w));
+  kv::fit_texts_of_all_windows();
+  EXPECT_TRUE(kv::text_fits(w));
+  EXPECT_NE(kv::text_fit(w), kv::TextFit::Design);
+}
+
+// A window shown and given its texts while fits are held is fitted when the hold ends.
+TEST_F(WindowFitTest, AWindowShownWhileFitsAreHeldIsFittedWhenTheHoldEnds) {
+  QWidget* w = control("Caption");
+  {
+    const kv::TextFitsHeld held;
+    window_->show();
+    set_text(w, too_long_for(w));
+    kv::fit_texts_of_all_windows();
+  }
+  EXPECT_TRUE(kv::text_fits(w));
+  EXPECT_NE(kv::text_fit(w), kv::TextFit::Design);
+}
+
+}  // namespace
