@@ -17,13 +17,15 @@ namespace kv {
 bool text_fits(const QWidget* control);
 // Fits the text of one label, button or check box; other controls are left alone.
 void fit_text(QWidget* control);
-// Fits every control of a window.
+// Fits every control of a window, on every tab page.
 void fit_texts(QWidget* window);
 // After new texts: fits every shown window that fits its texts and whose texts, fonts or
-// boxes changed since its last fit. A hidden window is left to its next showing.
+// boxes changed since its last fit. A hidden window is left to its next showing, and a tab
+// page that is not the chosen one to the choice of its tab.
 void fit_texts_of_all_windows();
-// The window fits its texts when it is shown, unless nothing changed since its last fit; the
-// form builder sets this up for every window it builds.
+// The window fits its texts when it is shown, and a tab page of it when its tab is chosen,
+// unless nothing changed since their last fit; the form builder sets this up for every
+// window it builds.
 void fit_texts_on_show(QWidget* window);
 
 // While one lives, the windows' fits wait, and when the last one ends every shown window

@@ -1,11 +1,13 @@
-// When a window's texts are fitted: at its showing, after new texts while it is shown, and
-// once at the end of a hold. A window is fitted again only when something changed since its
-// last fit, so a text changed while it was hidden must still fit when it is shown again.
+// When a window's texts are fitted: at its showing, a tab page's when its tab is chosen,
+// after new texts while shown, and once at the end of a hold. A window or page is fitted
+// again only when something changed since its last fit, so a text changed while it was
+// hidden must still fit when it is shown again.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "forms/control_table.h"
@@ -100,6 +102,36 @@ TEST_F(WindowFitTest, AWindowShownWhileFitsAreHeldIsFittedWhenTheHoldEnds) {
   }
   EXPECT_TRUE(kv::text_fits(w));
   EXPECT_NE(kv::text_fit(w), kv::TextFit::Design);
+}
+
+// A caption on a tab page that is not the chosen one, its text too long for its box, given
+// before the window is shown or while it is shown: it fits when its tab is chosen.
+TEST_F(WindowFitTest, ACaptionOnATabPageFitsWhenItsTabIsChosen) {
+  auto* tabs = new QTabWidget(window_);
+  tabs->setGeometry(0, 0, 300, 200);
+  QLabel* captions[2] = {};
+  for (int page = 0; page < 2; ++page) {
+    auto* p = new QWidget;
+    p->setObjectName(QStringLiteral("Tab(%1)").arg(page));
+    captions[page] = new QLabel(QStringLiteral("Name"), p);
+    captions[page]->setObjectName(QStringLiteral("Caption(%1)").arg(page));
+    captions[page]->setWordWrap(true);
+    captions[page]->setGeometry(20, 20, 80, 17);
+    tabs->addTab(p, QStringLiteral("page %1").arg(page));
+  }
+  QLabel* hidden_page_caption = captions[1];
+  hidden_page_caption->setText(too_long_for(hidden_page_caption));
+  window_->show();
+  tabs->setCurrentIndex(1);
+  EXPECT_TRUE(kv::text_fits(hidden_page_caption));
+  EXPECT_NE(kv::text_fit(hidden_page_caption), kv::TextFit::Design);
+
+  QLabel* first_page_caption = captions[0];
+  first_page_caption->setText(too_long_for(first_page_caption));
+  kv::fit_texts_of_all_windows();  // as the text tables end
+  tabs->setCurrentIndex(0);
+  EXPECT_TRUE(kv::text_fits(first_page_caption));
+  EXPECT_NE(kv::text_fit(first_page_caption), kv::TextFit::Design);
 }
 
 }  // namespace
