@@ -178,7 +178,7 @@ void elide(QLabel* label) {
   label->update();
 }
 
-void fit_when_changed(QWidget* window);
+void fit_when_changed(QWidget* part);
 
 class ShowFilter final : public QObject {
  public:
@@ -365,7 +365,7 @@ void fit_text(QWidget* w) {
 namespace {
 
 // A window is fitted in parts: the window itself, and each tab page on its own, which is
-// fitted when its tab is first chosen rather than with the window. A control's fit reads
+// fitted when its tab is chosen rather than with the window. A control's fit reads
 // only its container and the controls beside it, so the parts do not depend on each other.
 bool is_tab_page(const QWidget* w) {
   return qobject_cast<const QStackedWidget*>(w->parentWidget()) != nullptr;
