@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QToolTip>
 #include <QVariant>
@@ -171,6 +172,8 @@ void elide(QLabel* label) {
   label->update();
 }
 
+void fit_when_changed(QWidget* part);
+
 class ShowFilter final : public QObject {
  public:
   using QObject::QObject;
@@ -178,7 +181,7 @@ class ShowFilter final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show)
-      if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->isWindow()) fit_texts(w);
+      if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr) fit_when_changed(w);
     return false;
   }
 };
@@ -479,20 +482,113 @@ void fit_text(QWidget* w) {
     fit_control(w, design_font(w).pointSizeF());
 }
 
+namespace {
+
+// A window is fitted in parts: the window itself, and each tab page on its own, which is
+// fitted when its tab is chosen rather than with the window. A control's fit reads
+// only its container and the controls beside it, so the parts do not depend on each other.
+bool is_tab_page(const QWidget* w) {
+  return qobject_cast<const QStackedWidget*>(w->parentWidget()) != nullptr;
+}
+
+// The controls of a part in the order of findChildren, without those of the windows and
+// tab pages inside it; the tab pages into `pages`.
+void collect(QWidget* part, std::vector<QWidget*>& controls, std::vector<QWidget*>& pages) {
+  for (QObject* child : part->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w == nullptr || w->isWindow()) continue;
+    if (is_tab_page(w)) {
+      pages.push_back(w);
+      continue;
+    }
+    controls.push_back(w);
+    collect(w, controls, pages);
+  }
+}
+
+// What a part's fit reads, as it was when the part was last fitted: every control's box and
+// shown state, every label's and button's text, font and text layout, and the part's own
+// size and font. A part whose state still equals it needs no new fit.
+constexpr const char* kFittedState = "kvFittedState";
+// While fits are held, a window that is shown or given new texts is fitted when the hold ends.
+int held_fits = 0;
+
+size_t fit_state(const QWidget* part, const std::vector<QWidget*>& controls) {
+  size_t h = qHashMulti(0, part->size().width(), part->size().height(), part->font());
+  for (const QWidget* w : controls) {
+    const QRect r = w->geometry();
+    h = qHashMulti(h, r.x(), r.y(), r.width(), r.height(), w->isHidden());
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      const QMargins m = label->contentsMargins();
+      h = qHashMulti(h, label->text(), label->font(), int(label->alignment()), label->wordWrap(),
+                     label->pixmap().cacheKey(), m.left(), m.top(), m.right(), m.bottom());
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      h = qHashMulti(h, button->text(), button->font());
+    }
+  }
+  return h;
+}
+
+bool fits_its_texts(const QWidget* window) {
+  return window->property(kFitsTexts).toBool();
+}
+
+void watch_showing(QWidget* w) {
+  if (fits_its_texts(w)) return;
+  w->setProperty(kFitsTexts, true);
+  w->installEventFilter(new ShowFilter(w));
+}
+
+// Fits a part (every time, or only when it changed since its last fit) and the tab pages in
+// it (all, or only the shown ones: a hidden page is fitted when its tab is chosen).
+void fit_part(QWidget* part, bool only_changed, bool only_shown) {
+  std::vector<QWidget*> controls, pages;
+  collect(part, controls, pages);
+  const QVariant fitted = part->property(kFittedState);
+  if (!only_changed || !fitted.isValid() ||
+      fitted.value<qulonglong>() != fit_state(part, controls)) {
+    for (QWidget* w : controls) fit_text(w);
+    part->setProperty(kFittedState, qulonglong(fit_state(part, controls)));
+  }
+  for (QWidget* page : pages) {
+    watch_showing(page);
+    if (!only_shown || page->isVisible()) fit_part(page, only_changed, only_shown);
+  }
+}
+
+// Fits the shown parts of a window or the shown tab page that changed since their last fit.
+void fit_when_changed(QWidget* part) {
+  if (held_fits == 0) fit_part(part, true, true);  // else when the hold ends
+}
+
+void fit_shown_windows() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (fits_its_texts(window) && window->isVisible()) fit_when_changed(window);
+}
+
+}  // namespace
+
 void fit_texts(QWidget* window) {
-  for (QWidget* w : window->findChildren<QWidget*>()) fit_text(w);
+  fit_part(window, false, false);
 }
 
 void fit_texts_of_all_windows() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->property(kFitsTexts).toBool()) fit_texts(window);
+  // A hidden window is fitted when it is shown, a hidden tab page when its tab is chosen.
+  fit_shown_windows();
 }
 
 void fit_texts_on_show(QWidget* window) {
-  if (window->property(kFitsTexts).toBool()) return;
-  window->setProperty(kFitsTexts, true);
-  window->installEventFilter(new ShowFilter(window));
-  if (window->isVisible()) fit_texts(window);
+  if (fits_its_texts(window)) return;
+  watch_showing(window);
+  if (window->isVisible()) fit_when_changed(window);
+}
+
+TextFitsHeld::TextFitsHeld() {
+  ++held_fits;
+}
+
+TextFitsHeld::~TextFitsHeld() {
+  if (--held_fits == 0) fit_shown_windows();
 }
 
 }  // namespace kv

@@ -17,11 +17,14 @@ namespace kv {
 // Fits the text of one label, button or check box; other controls are left alone. A label
 // that changes its size takes the other labels of its column with it.
 void fit_text(QWidget* control);
-// Fits every control of a window.
+// Fits every control of a window, on every tab page.
 void fit_texts(QWidget* window);
-// Fits the controls of every window that fits its texts on showing (after new texts).
+// After new texts: fits every shown window that fits its texts and whose texts, fonts or
+// boxes changed since its last fit. A hidden window is left to its next showing, and a tab
+// page that is not the chosen one to the choice of its tab.
 void fit_texts_of_all_windows();
-// The window fits its texts whenever it is shown; the form builder sets this up for every
+// The window fits its texts when it is shown, and a tab page of it when its tab is chosen,
+// unless nothing changed since their last fit; the form builder sets this up for every
 // window it builds.
 void fit_texts_on_show(QWidget* window);
 
@@ -29,6 +32,18 @@ void fit_texts_on_show(QWidget* window);
 // where the control draws it (labels wrapped as they wrap; buttons and check boxes in their
 // caption area). A control without text passes.
 bool text_fits_control(const QWidget* control);
+
+// While one lives, the windows' fits wait, and when the last one ends every shown window
+// that changed is fitted once. For a window that is shown and at once given its texts, with
+// no window message handled in between (nothing is drawn meanwhile): it is fitted once, for
+// the texts it is seen with, not first for the texts it was shown with.
+class TextFitsHeld {
+ public:
+  TextFitsHeld();
+  ~TextFitsHeld();
+  TextFitsHeld(const TextFitsHeld&) = delete;
+  TextFitsHeld& operator=(const TextFitsHeld&) = delete;
+};
 
 // Whether the last resort cut the label's text, the text the label then shows, and the
 // tooltip it shows: the whole text, then the label's own tooltip, which stays as it is set.

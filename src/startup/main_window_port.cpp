@@ -31,7 +31,8 @@ class MainWindowPort final : public WindowPort {
       button->setText(from_cp1252(text));
     else
       return;  // no label or button of that name: the assignment is skipped
-    fit_text(w);
+    // A shown window's caption fits at once; a hidden window fits its texts when shown.
+    if (w->window()->isVisible()) fit_text(w);
     // Shows the text at once, also inside an operation that handles no window messages.
     if (repaint) w->repaint();
   }

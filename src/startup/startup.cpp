@@ -10,6 +10,7 @@
 #include "dialogs/inactivity.h"
 #include "editor/field_enabling.h"
 #include "editor/main_window.h"
+#include "forms/text_fit.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -181,10 +182,14 @@ void Main() {
   // The start dialog until OK.
   wait_for_start_dialog();
 
-  // The main window on its Programmer tab, in the chosen language.
+  // The main window on its Programmer tab, in the chosen language. Nothing is drawn between
+  // its showing and its texts: its texts are fitted once, for the language it shows.
   main.SSTab1()->setCurrentIndex(3);
-  main.show();
-  apply_main_texts();
+  {
+    const TextFitsHeld fits_held;
+    main.show();
+    apply_main_texts();
+  }
   module_values().splash_done = true;
   frmSplash().close();
   unload_frmSplash();

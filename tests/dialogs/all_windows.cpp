@@ -22,6 +22,7 @@
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "startup/main_window_port.h"
+#include "support/test_env.h"
 #include "texts/texts.h"
 
 namespace kvtest {
@@ -57,6 +58,7 @@ std::vector<QWidget*> open_windows(const Language& language, int build) {
                                    &kv::frmEEPfromFi(),
                                    &kv::frmEEPtoFi()};
   for (QWidget* w : windows) w->show();
+  bring_up_every_tab(main.SSTab1());
   QApplication::processEvents();
   port.set_caption(
       "LB_KVInfo",

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "editor/main_window.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class MainWindowLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     kv::frmMain().show();
+    kvtest::bring_up_every_tab(kv::frmMain().SSTab1());
     QApplication::processEvents();
   }
   void TearDown() override { kv::unload_frmMain(); }

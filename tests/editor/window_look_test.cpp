@@ -136,6 +136,7 @@ std::vector<QLabel*> labels() {
 }
 
 TEST_F(WindowLook, NoCaptionTouchesItsFrameBorderOrTheFieldsBesideIt) {
+  kvtest::bring_up_every_tab(kv::frmMain().SSTab1());
   for (QLabel* label : labels()) {
     const QRect text = text_rect(label);
     SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
 
 #include "dialogs/frm_msg.h"
 #include "dialogs/scripted_answers.h"
@@ -151,6 +153,13 @@ std::vector<uint8_t> KvTest::read_file(const std::string& name) const {
 
 bool KvTest::file_exists(const std::string& name) const {
   return QFile::exists(QString::fromStdString(path(name)));
+}
+
+void bring_up_every_tab(QTabWidget* tabs) {
+  const QSignalBlocker quiet(tabs);
+  const int chosen = tabs->currentIndex();
+  for (int tab = 0; tab < tabs->count(); ++tab) tabs->setCurrentIndex(tab);
+  tabs->setCurrentIndex(chosen);
 }
 
 }  // namespace kvtest

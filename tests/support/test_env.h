@@ -15,6 +15,8 @@
 #include "platform/end_program.h"
 #include "platform/window_port.h"
 
+class QTabWidget;
+
 namespace kvtest {
 
 // Thrown by the recorder that replaces the program's end. An end inside a window event's
@@ -96,5 +98,10 @@ class KvTest : public ::testing::Test {
   std::vector<std::string> sounds_;
   std::vector<int> ends_;
 };
+
+// Brings up every tab of a shown tab widget once, as the user does to see them all (a tab
+// page fits its texts when its tab is chosen), then the tab chosen before. The handlers of a
+// tab change (the editor's checks on leaving a tab) do not run.
+void bring_up_every_tab(QTabWidget* tabs);
 
 }  // namespace kvtest
