@@ -121,6 +121,9 @@ void CommandsTest::start_module(const ModuleSpec& mod, const kv::Bytes& eeprom,
   box_ = std::make_unique<BoxLauncher>(
       BoxConfig{.cpu = box_cpu(mod.cpu), .flash = flash, .eeprom = eeprom, .args = box_args});
   ASSERT_TRUE(box_->start()) << box_->error();
+  // The box answers every command; a busy machine may hold its process back past the
+  // line's short time-outs, which are no subject of these tests.
+  kv::modISP().receive_slack_ms = kBoxReceiveSlackMs;
   ASSERT_EQ(kv::init_isp(), 1);
   kv::peev1_02_ini(kv::modBuffer().versionrom);
   kv::romread();
