@@ -138,8 +138,8 @@ class Startup : public KvTest {
   }
 
   // Starts the box with the module. The box is a process of its own that a busy machine can
-  // hold back past the search's short receive time-outs; the start must find the module
-  // however late it answers, so the receive time-outs are widened while a box answers.
+  // hold back past the search's short receive time-outs, which these tests are not about:
+  // while a box answers, the receive time-outs get the slack the link tests give them.
   std::unique_ptr<BoxLauncher> start_box(const Module& m, const Values& v) {
     kv::modISP().receive_slack_ms = kBoxReceiveSlackMs;
     auto box =
