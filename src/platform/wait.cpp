@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 #include "platform/end_program.h"
 
@@ -18,10 +19,23 @@ QElapsedTimer& clock_() {
   }();
   return timer;
 }
+TickSource& tick_source_() {
+  static TickSource source;
+  return source;
+}
 }  // namespace
 
 int64_t tick_ms() {
+  if (const TickSource& source = tick_source_()) return source();
   return clock_().elapsed();
+}
+
+void set_tick_source(TickSource source) {
+  tick_source_() = std::move(source);
+}
+
+void reset_tick_source() {
+  tick_source_() = nullptr;
 }
 
 void WaitMs(int32_t ms) {

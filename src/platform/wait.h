@@ -1,10 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace kv {
 
 // Milliseconds of a monotonic clock that starts with the program; never runs back.
 int64_t tick_ms();
+
+// Only tests replace the clock that tick_ms() reads, to hold a pause to what it does with
+// its time rather than to how soon a busy machine lets it run; an empty one puts the
+// monotonic clock back.
+using TickSource = std::function<int64_t()>;
+void set_tick_source(TickSource source);
+void reset_tick_source();
 
 // The program's only pause. Up to 10 ms it sleeps without handling window messages, so
 // the link's short pauses are never interrupted; above 10 ms it runs the event loop until

@@ -16,6 +16,7 @@
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
+#include "platform/wait.h"
 #include "platform/window_port.h"
 #include "texts/text_targets.h"
 
@@ -29,6 +30,7 @@ void reset_shared_state() {
   attach_window(nullptr);
   reset_sound_player();
   reset_program_ender();
+  reset_tick_source();
   // images
   reset_modBuffer();
   reset_pee();

@@ -33,7 +33,8 @@ class CodeUpdate : public CommandsTest {
   // and the module's backup file lie in the folder; the code file has been loaded.
   void prepare(std::vector<std::string> box_args = {}, bool valid_backup = true) {
     peev1_map_ = map_of("v1-02j-27");
-    start_module(spec_, valid_eeprom("v1-02j-27", 2048, "Pumpe"), box_args);
+    ASSERT_NO_FATAL_FAILURE(
+        start_module(spec_, valid_eeprom("v1-02j-27", 2048, "Pumpe"), box_args));
     kv::module_values().iguthaben = "300";
     code_ = maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27", kCodeLength);
     code_.eeprom = valid_eeprom("v1-02j-27", 2048, "Default");

@@ -86,15 +86,20 @@ void CommandsTest::SetUp() {
   kv::main_texte_de();
   kv::scripted_answers().only_scripted = true;
   // The value dialogs have no answer seam of their own: they are answered the way a user
-  // answers them, once they are up.
+  // answers them, once they are up. One that comes up without its answer next in line is
+  // declined and fails the test, as the scripted windows are abandoned: waiting for a user
+  // would hang the test (a failed search, for one, leads the code-file load to ask for the
+  // serial number).
   value_timer_ = new QTimer;
   value_timer_->setInterval(5);
   QObject::connect(value_timer_, &QTimer::timeout, [this] {
-    if (value_answers_.empty()) return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->objectName() != value_answers_.front().dialog) return;
-    auto* dialog = qobject_cast<kv::ValueDialog*>(modal);
+    auto* dialog = qobject_cast<kv::ValueDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
+    if (value_answers_.empty() || dialog->objectName() != value_answers_.front().dialog) {
+      ADD_FAILURE() << dialog->objectName().toStdString() << " came up without its answer";
+      dialog->Cbut_abort->click();
+      return;
+    }
     const ValueAnswer answer = value_answers_.front();
     value_answers_.pop_front();
     value_prefills_.push_back(dialog->Text1->text());
@@ -121,6 +126,9 @@ void CommandsTest::start_module(const ModuleSpec& mod, const kv::Bytes& eeprom,
   box_ = std::make_unique<BoxLauncher>(
       BoxConfig{.cpu = box_cpu(mod.cpu), .flash = flash, .eeprom = eeprom, .args = box_args});
   ASSERT_TRUE(box_->start()) << box_->error();
+  // The box answers every command; a busy machine may hold its process back past the
+  // line's short time-outs, which are no subject of these tests.
+  kv::modISP().receive_slack_ms = kBoxReceiveSlackMs;
   ASSERT_EQ(kv::init_isp(), 1);
   kv::peev1_02_ini(kv::modBuffer().versionrom);
   kv::romread();

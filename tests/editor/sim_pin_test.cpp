@@ -115,6 +115,9 @@ class SimPin : public kvtest::EditorWindowTest {
     box_ = std::make_unique<kvtest::BoxLauncher>(kvtest::BoxConfig{
         .cpu = 644, .flash = kvfixture::flash_memory(code), .eeprom = eeprom, .args = args});
     ASSERT_TRUE(box_->start()) << box_->error();
+    // The box answers every command; a busy machine may hold its process back past the
+    // line's short time-outs, which are no subject of these tests.
+    kv::modISP().receive_slack_ms = kvtest::kBoxReceiveSlackMs;
     ASSERT_EQ(kv::init_isp(), 1);
     ASSERT_EQ(kv::modBuffer().seriennummer, serial);
     kv::modBuffer().seriennummer = kSerial;  // the module in use

@@ -54,7 +54,14 @@ TEST(Wait, ShortPausesHandleNoWindowMessages) {
   kv::WaitMs(10);
   EXPECT_GE(kv::tick_ms() - start, 10);
   EXPECT_FALSE(fired);
+  // A pause above 10 ms handles the messages that wait when it looks, as long as its time
+  // is not over then. On the real clock a busy machine may hold this thread back for the
+  // whole pause before it looks; here the time moves on by 1 ms each time the wait reads
+  // the clock, so the pause has all of its time whenever it runs.
+  int64_t now = 0;
+  kv::set_tick_source([&now] { return ++now; });
   kv::WaitMs(11);
+  kv::reset_tick_source();
   EXPECT_TRUE(fired);
 }
 

@@ -137,7 +137,11 @@ class Startup : public KvTest {
                                            kvfixture::code_file(code_options(m))));
   }
 
+  // Starts the box with the module. The box is a process of its own that a busy machine can
+  // hold back past the search's short receive time-outs, which these tests are not about:
+  // while a box answers, the receive time-outs get the slack the link tests give them.
   std::unique_ptr<BoxLauncher> start_box(const Module& m, const Values& v) {
+    kv::modISP().receive_slack_ms = kBoxReceiveSlackMs;
     auto box =
         std::make_unique<BoxLauncher>(BoxConfig{.cpu = m.box_cpu,
                                                 .flash = kvfixture::flash_memory(code_options(m)),
