@@ -5,11 +5,16 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/end_program.h"
 
 namespace kv {
 namespace {
+
+constexpr int64_t kNsPerMs = 1'000'000;
+// The end of a long pause that is slept through (see WaitMs).
+constexpr int64_t kSleptEndNs = 2 * kNsPerMs;
 QElapsedTimer& clock_() {
   static QElapsedTimer timer = [] {
     QElapsedTimer t;
@@ -26,25 +31,31 @@ int64_t tick_ms() {
 
 void WaitMs(int32_t ms) {
   if (ms <= 0) return;
-  const int64_t start = tick_ms();
+  // Counted in nanoseconds, so that the end slept through ends the pause on time.
+  QElapsedTimer clock;
+  clock.start();
+  const int64_t length = int64_t{ms} * kNsPerMs;
+  auto left = [&] { return length - clock.nsecsElapsed(); };
+  auto sleep = [](int64_t ns) { QThread::usleep(static_cast<unsigned long>((ns + 999) / 1000)); };
   if (ms <= 10 || QCoreApplication::instance() == nullptr) {
     // A short pause: no window message may run inside it.
-    int64_t left = ms;
-    while (left > 0) {
-      QThread::usleep(static_cast<unsigned long>(left) * 1000UL);
-      left = ms - (tick_ms() - start);
-    }
+    for (int64_t l = left(); l > 0; l = left()) sleep(l);
     return;
   }
+  // The event loop's timers count whole milliseconds and wake a fraction of one late, which
+  // a pause of the link would add to every exchange; its last moment is slept through
+  // instead, handling no window message, as a short pause does.
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  for (;;) {
-    const int64_t left = ms - (tick_ms() - start);
-    if (left <= 0) break;
-    timer.start(static_cast<int>(left));
+  for (int64_t l = left(); l > 0; l = left()) {
+    if (l <= kSleptEndNs) {
+      sleep(l);
+      continue;
+    }
+    timer.start(static_cast<int>(std::max<int64_t>(1, (l - kSleptEndNs) / kNsPerMs)));
     run_event_loop(loop);
   }
 }

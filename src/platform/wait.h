@@ -6,9 +6,10 @@ namespace kv {
 // Milliseconds of a monotonic clock that starts with the program; never runs back.
 int64_t tick_ms();
 
-// The program's only pause. Up to 10 ms it sleeps without handling window messages, so
-// the link's short pauses are never interrupted; above 10 ms it runs the event loop until
-// the time is over, so the window stays usable and timers and clicks run in between.
+// The program's only pause, never shorter than asked and late by no timer's rounding. Up to
+// 10 ms it sleeps without handling window messages, so the link's short pauses are never
+// interrupted; above 10 ms it runs the event loop, so the window stays usable and timers
+// and clicks run in between, and sleeps through the last two milliseconds.
 void WaitMs(int32_t ms);
 
 }  // namespace kv
