@@ -1,15 +1,17 @@
 // The start-up against its floor, through the virtual programmer box paced at 38400 baud:
 //  - the start without a box: the whole port search of COM1..COM14 (two ports that open and
 //    stay silent, the other twelve do not exist), from OK in the start dialog to the report;
-//  - the start with a module (ATmega644, build 27, its backup present): from the main window
-//    shown to the module values read.
+//  - the start with a module (ATmega644, build 27): from the main window shown to the module
+//    values read. Its EEPROM holds no end marker, so no backup file is ever made: every start
+//    reads the calibration block from the module's flash, finds the marker missing, says that
+//    a code update is needed and reads the SIM PIN.
 // The floor of each is the bytes on the line (both directions, 3,840 bytes/s) plus the
 // pauses the search prescribes: 20 ms after the identification and 100 ms of the
 // leave-programming command for each port that opens, and for a silent port the 100 ms
 // identification wait and the 200 ms wait for the processor probe's echo. The start without
 // a box ends through the main window's unload, whose leave-programming step waits its 100 ms
 // even with no port open; that wait belongs to its floor too.
-// For the start with a module, a minimal client then replays the same exchange through the
+// After each start with a module, a minimal client replays the same exchange through the
 // same box: the bytes the program wrote, straight to the line, the identification's 20 ms
 // and the leave-programming command's 100 ms, and every answer character read as it comes.
 // What lies between the floor and the minimal client is the box and the machine's
@@ -77,7 +79,10 @@ Result run_start(CountingPort& port, double waits_ms, bool from_shown) {
     t0 = Clock::now();
     bytes0 = port.sent + port.received;
   };
-  QTimer::singleShot(0, [&] {
+  // OK is pressed on a start dialog that has finished showing, as by an installer: what
+  // the dialog's showing leaves to the event loop (its first picture, the polish of the main
+  // window loaded behind it) is done before and not counted in the start.
+  QTimer::singleShot(100, [&] {
     if (!from_shown) mark();
     kv::frmSplash().CB_ok->click();
   });
@@ -193,7 +198,10 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "cannot start the box\n");
       return 1;
     }
-    run_start(port, 0, true);  // the first start writes the backup
+    run_start(port, 0, true);  // a first start, not counted
+    const std::string device = kv::GetSetting("Ports", "COM1");
+    // Each start is followed by the minimal client's replay of its exchange, so that a
+    // change of the machine's load or of the box's pace meanwhile falls on both.
     for (int i = 0; i < rounds; ++i) {
       port.exchanges.clear();
       port.recording = true;
@@ -201,10 +209,7 @@ int main(int argc, char* argv[]) {
       port.recording = false;
       module.wall += r.wall / rounds;
       module.floor += r.floor / rounds;
-    }
-    port.close();
-    const std::string device = kv::GetSetting("Ports", "COM1");
-    for (int i = 0; i < rounds; ++i) {
+      port.close();
       const double wall = replay(device, port.exchanges);
       if (wall < 0) {
         std::fprintf(stderr, "the minimal client's exchange with the box failed\n");

@@ -182,13 +182,16 @@ void Main() {
   // The start dialog until OK.
   wait_for_start_dialog();
 
-  // The main window on its Programmer tab, in the chosen language. Nothing is drawn between
-  // its showing and its texts: its texts are fitted once, for the language it shows.
+  // The main window on its Programmer tab, in the chosen language. It takes its texts just
+  // before its showing, with no window message handled in between, so the first picture is
+  // the same as with the texts given right after it: the texts' walk through the four tabs
+  // then switches the pages of a hidden window, not of a shown one that shows and hides
+  // hundreds of controls at each switch. The window is fitted once, for the texts it shows.
   main.SSTab1()->setCurrentIndex(3);
   {
     const TextFitsHeld fits_held;
-    main.show();
     apply_main_texts();
+    main.show();
   }
   module_values().splash_done = true;
   frmSplash().close();

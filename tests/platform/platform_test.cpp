@@ -59,7 +59,7 @@ TEST(Wait, ShortPausesHandleNoWindowMessages) {
   // whole pause before it looks; here the time moves on by 1 ms each time the wait reads
   // the clock, so the pause has all of its time whenever it runs.
   int64_t now = 0;
-  kv::set_tick_source([&now] { return ++now; });
+  kv::set_tick_source([&now] { return ++now * 1'000'000; });
   kv::WaitMs(11);
   kv::reset_tick_source();
   EXPECT_TRUE(fired);
