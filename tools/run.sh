@@ -42,11 +42,17 @@ if [ "${KV_DEMO_SIM_REFUSES:-0}" = 1 ]; then sim+=(--sim-pin-refused); fi
 
 box=
 prog=
+starting=
 # Runs on every way out: ends the program if it still runs, then the box (which saves the
 # module's memories), and keeps the status the script was leaving with.
 stop() {
   local status=$?
   trap - EXIT INT TERM HUP
+  # A signal that comes between the program's start and the line that notes its number
+  # (a busy machine may run the program well before that line): $! names it then.
+  if [ -z "$prog" ] && [ -n "$starting" ] && [ -n "$!" ] && [ "$!" != "$box" ]; then
+    prog=$!
+  fi
   if [ -n "$prog" ]; then
     kill -TERM "$prog" 2>/dev/null || true
     wait "$prog" 2>/dev/null || true
@@ -87,9 +93,11 @@ with open(path, "w") as f:
     config.write(f, space_around_delimiters=False)
 PY
 cd "$demo"
+starting=1
 XDG_CONFIG_HOME="$demo/config" "$program" "$@" &
 prog=$!
 status=0
 wait "$prog" || status=$?
+starting=
 prog=
 exit "$status"
