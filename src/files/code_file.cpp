@@ -31,7 +31,7 @@ Outcome romfromFi_steps() {
   const bool lese_eep = mb.eeplen == 0;
   mb.lese_eep = lese_eep;
   if (const auto trailer = find_trailer(*file, true)) {
-    if (!trailer_can_be_taken(*trailer)) return std::nullopt;
+    if (!trailer_can_be_taken(*trailer, mb.calib_byte_address())) return std::nullopt;
     if (mb.eeplen == 0) mb.eeplen = trailer->offset;
     mb.romlen = trailer->code_length;
   }
@@ -72,16 +72,17 @@ Outcome eepini_steps(const std::string& version) {
   const auto last_byte = file->at(static_cast<int64_t>(file->length) - 1);
   if (!last_byte) return std::nullopt;
   if (*last_byte != 0xFF) return 0;  // no code file: a parameter file, say
+  const int64_t b = mb.calib_byte_address();
+  // The template gives the image only: the code length and code of the loaded code file stay
+  // for the next code update.
   if (const auto trailer = find_trailer(*file, false)) {
-    if (!trailer_can_be_taken(*trailer)) return 0;  // a damaged code file: romlen stays
+    if (!trailer_can_be_taken(*trailer, b)) return 0;  // a damaged code file
     mb.eeplen = trailer->offset;
-    mb.romlen = trailer->code_length;
     for (int64_t k = trailer->code_length; k <= static_cast<int64_t>(mb.eeplen) - 3; ++k) {
       const auto value = file->at(k);
       if (!value || !eep_put(k - trailer->code_length, *value)) return std::nullopt;
     }
   }
-  const int64_t b = modBuffer().calib_byte_address();
   for (int64_t m = 0; m < kVersionTextBytes; ++m) {
     const auto value = file->at(b + kCalVersionOffset + m);
     if (!value || !eep_put(kEepBytesMax + m, *value)) return std::nullopt;

@@ -11,20 +11,20 @@ namespace kv {
 // (`eeplen` 0 on entry) it also takes the file's default EEPROM image into `eep`, sets
 // `eeplen` to the trailer offset P and `versioneep` to the file's version, and `lese_eep`
 // says so. Result: the code length R when the code was taken; 0 when the file has no
-// trailer, its trailer names a code length that leaves no default image before the trailer
-// (trailer_can_be_taken), or the read failed; -1 when the file's version differs from
-// `versioneep`.
-// After 0 or -1 `versionrom` is empty and `eep` holds what it held on entry.
+// trailer, its trailer names a code length that cannot hold the calibration block or leaves
+// no default image before the trailer (trailer_can_be_taken), or the read failed; -1 when the
+// file's version differs from `versioneep`. After 0 or -1 `versionrom` is empty and `rom`,
+// `romlen`, `eep` and `eeplen` hold what they held on entry.
 // Length and bytes are both taken from the file in the working folder.
 int32_t romfromFi();
 
 // Loads the default EEPROM image of the code file `version` + ".kvb" as the template of
 // the editor-to-image transfer: `eep` from the default image and `eep`(2048 .. 2057) from
-// the file's ten version bytes; sets `eeplen` to P, `romlen` to R and `versioneep` to the
-// file's version. Result P, else 0. A version of another form than "v1-02j-27" names no
-// file: the result is 0 as for a missing file. After 0 `eep` holds what it held on entry
-// and `versioneep` is empty; a damaged trailer (trailer_can_be_taken) gives 0 and leaves
-// `romlen` as it was.
+// the file's ten version bytes; sets `eeplen` to P and `versioneep` to the file's version.
+// `rom` and `romlen` stay: they belong to the code loaded for the next code update, not to
+// the template. Result P, else 0. A version of another form than "v1-02j-27" names no
+// file: the result is 0 as for a missing file. After 0 `eep` and `eeplen` hold what they
+// held on entry and `versioneep` is empty; a damaged trailer (trailer_can_be_taken) gives 0.
 int32_t eepini(std::string version);
 
 // Takes the calibration block of the backup file named by `filename` into `romcalib`

@@ -73,8 +73,9 @@ std::optional<Trailer> find_trailer(const KvbFile& file, bool no_ff_bytes) {
   return std::nullopt;
 }
 
-bool trailer_can_be_taken(const Trailer& trailer) {
-  return trailer.code_length <= trailer.offset - 3;
+bool trailer_can_be_taken(const Trailer& trailer, int64_t calib_address) {
+  return calib_address + kRomcalibSize <= trailer.code_length &&
+         trailer.code_length <= trailer.offset - 3;
 }
 
 std::optional<std::string> code_file_name(const std::string& version) {
@@ -92,11 +93,17 @@ std::optional<std::string> backup_file_name(const std::string& serial) {
 int32_t read_into_eep(const std::function<ReadOutcome()>& steps, std::string& version) {
   auto& mb = modBuffer();
   const auto eep_on_entry = mb.eep;
+  const int32_t eeplen_on_entry = mb.eeplen;
+  const Bytes rom_on_entry = mb.rom;
+  const int32_t romlen_on_entry = mb.romlen;
   const ReadOutcome outcome = steps();
   const int32_t result = outcome.value_or(0);
   if (result <= 0) {
     version.clear();
     mb.eep = eep_on_entry;
+    mb.eeplen = eeplen_on_entry;
+    mb.rom = rom_on_entry;
+    mb.romlen = romlen_on_entry;
   }
   return result;
 }

@@ -77,12 +77,13 @@ struct Trailer {
 };
 std::optional<Trailer> find_trailer(const KvbFile& file, bool no_ff_bytes);
 
-// Whether a code file may be taken by its trailer: the file must hold the code, a default
-// image of at least one byte and then the trailer, R <= P - 3. A code length into or past
-// the trailer (or past the file's end) names parts the file does not hold: such a file is
-// damaged, and every reader of code files refuses it as no code file (result 0). This is
-// the one place that decides it for romfromFi, eepini and eepfromFi.
-bool trailer_can_be_taken(const Trailer& trailer);
+// Whether a code file may be taken by its trailer: its code part 0 .. R - 1 must hold the
+// whole calibration block B .. B + 144 (the version and the module's own bytes are read
+// there), and a default image of at least one byte must lie between the code and the
+// trailer: B + 145 <= R <= P - 3. Any other code length names parts the file does not hold:
+// such a file is damaged, and every reader of code files refuses it as no code file
+// (result 0). This is the one place that decides it for romfromFi, eepini and eepfromFi.
+bool trailer_can_be_taken(const Trailer& trailer, int64_t calib_address);
 
 // Names of files built from data that comes from a module or a file. Only a version of the
 // served form ("v1-02j-27") names a code file and only five digits name a backup file;
@@ -96,9 +97,11 @@ using ReadOutcome = std::optional<int32_t>;
 // Runs the steps of a reader that loads into the EEPROM image. A file that is not taken
 // (result 0 or -1, or a stop) leaves version (the version text the reader fills) empty, also
 // when the reader found no trailer and returned 0 after reading the version: nothing was
-// taken, so no version was either. Such a file must not leave its bytes in eep, where the
-// next parameter write would send them to the module: eep goes back to what it held on
-// entry. Returns the result, 0 after a stop.
+// taken, so no version was either. Such a file must leave nothing of itself behind: its
+// bytes in eep would go to the module with the next parameter write, and a code length or
+// code image of it would shorten or replace the code that the next code update programs.
+// eep, eeplen, rom and romlen go back to what they held on entry. Returns the result, 0
+// after a stop.
 int32_t read_into_eep(const std::function<ReadOutcome()>& steps, std::string& version);
 
 }  // namespace kv

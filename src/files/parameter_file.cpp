@@ -25,16 +25,17 @@ constexpr int64_t kOldVersionOffset = 6;  // version text at B + 6 .. B + 15 in 
 // the image. No version comparison: the caller takes it whatever the loaded code is.
 Outcome take_code_file(const KvbFile& file, int32_t last_index) {
   auto& mb = modBuffer();
+  const int64_t b = mb.calib_byte_address();
+  // Only the default image is taken: the code length and code of a code file loaded as
+  // code stay for the next code update.
   if (const auto trailer = find_trailer(file, false)) {
-    if (!trailer_can_be_taken(*trailer)) return 0;  // a damaged code file: romlen stays
+    if (!trailer_can_be_taken(*trailer, b)) return 0;  // a damaged code file
     mb.eeplen = trailer->offset;
-    mb.romlen = trailer->code_length;
     for (int64_t k = trailer->code_length; k <= static_cast<int64_t>(mb.eeplen) - 3; ++k) {
       const auto value = file.at(k);
       if (!value || !eep_put(k - trailer->code_length, *value)) return std::nullopt;
     }
   }
-  const int64_t b = mb.calib_byte_address();
   for (int64_t m = 0; m < kVersionTextBytes; ++m) {
     const auto value = file.at(b + kCalVersionOffset + m);
     if (!value || !eep_put(last_index + 1 + m, *value)) return std::nullopt;

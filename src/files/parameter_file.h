@@ -14,11 +14,12 @@ namespace kv {
 // EEPROM bytes taken (1024 or 2048) for a parameter file, the trailer offset P for a code
 // file, the image's last index for the old layout; 0 when the file is of no accepted kind
 // or the read failed; -1 when its version differs from the loaded code's `versionrom`.
-// `eeplen` equals a positive result. After 0 or -1 `versioneep` is empty and `eep` holds
-// what it held on entry. A code file whose trailer leaves no default image before it
-// (trailer_can_be_taken) is damaged: 0, with `romlen` as it was. A file that is neither parameter
-// file nor code file plays "a-jodel.wav" and is read as the old layout, which is taken only under
-// its own version's name.
+// `eeplen` equals a positive result. Of a code file only the default image is taken: `rom`
+// and `romlen` stay as the code-file dialog loaded them. After 0 or -1 `versioneep` is empty
+// and `eep`, `eeplen`, `rom` and `romlen` hold what they held on entry. A code file whose
+// trailer cannot be taken (trailer_can_be_taken) is damaged: 0. A file that is neither
+// parameter file nor code file plays "a-jodel.wav" and is read as the old layout, which is
+// taken only under its own version's name.
 int32_t eepfromFi();
 
 // The name a parameter file is written under: ".kvb" appended unless the name already ends

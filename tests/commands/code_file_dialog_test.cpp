@@ -225,20 +225,28 @@ TEST_F(CodeFileDialog, RefusesACodeLengthPastTheFilesEnd) {
   ASSERT_EQ(kvfixture::trailer_offset(code_), 9218);
   ASSERT_EQ(good.size(), 9221u);  // R 8192, the 1024-byte image, the trailer, one filler
   ASSERT_EQ(Bytes(good.begin() + 9216, good.begin() + 9220), (Bytes{0x20, 0x00, 0x24, 0x02}));
+  // The smallest code part of the ATmega644 that holds its calibration block 112 .. 256:
+  // R = 257, the image 257 .. 1280, the trailer 01 01 05 03 at P = 1283.
+  const Bytes small = kvfixture::code_file(maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27", 257));
+  ASSERT_EQ(Bytes(small.begin() + 1281, small.begin() + 1285), (Bytes{0x01, 0x01, 0x05, 0x03}));
+  const auto with_r = [](Bytes file, size_t p, uint8_t r_high, uint8_t r_low) {
+    file[p - 2] = r_high;
+    file[p - 1] = r_low;
+    return file;
+  };
   struct Case {
     const char* what;
-    uint8_t r_high, r_low;
-  } cases[] = {{"R = 0x2406 = 9222, one byte past the end", 0x24, 0x06},
-               {"R = 0x2405 = 9221, the file's length", 0x24, 0x05},
-               {"R = 0x2400 = 9216, P - 2: no default image", 0x24, 0x00}};
+    Bytes file;
+  } cases[] = {{"R = 0x2406 = 9222, one byte past the end", with_r(good, 9218, 0x24, 0x06)},
+               {"R = 0x2405 = 9221, the file's length", with_r(good, 9218, 0x24, 0x05)},
+               {"R = 0x2400 = 9216, P - 2: no default image", with_r(good, 9218, 0x24, 0x00)},
+               {"R = 0x0100 = 256, one byte short of the block", with_r(small, 1283, 0x01, 0x00)},
+               {"R = 0x0064 = 100, the block outside the code", with_r(small, 1283, 0x00, 0x64)}};
   kv::FrmROMfromFi& dialog = kv::frmROMfromFi();
   dialog.Filekvb->set_pattern(kv::code_file_pattern());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bytes file = good;
-    file[9216] = c.r_high;
-    file[9217] = c.r_low;
-    write_kvb("v1-02j-27.kvb", file);
+    write_kvb("v1-02j-27.kvb", c.file);
     dialog.Filekvb->refresh();
     ASSERT_TRUE(dialog.Filekvb->select("v1-02j-27.kvb"));
 

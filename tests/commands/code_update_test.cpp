@@ -9,6 +9,7 @@
 
 #include "commands/code_file_dialog.h"
 #include "commands/module_commands.h"
+#include "commands/parameter_file_dialogs.h"
 #include "commands_fixture.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
@@ -72,6 +73,15 @@ class CodeUpdate : public CommandsTest {
     kv::set_next_msg_answer(confirmation);
   }
   int32_t b() const { return kvfixture::calib_address(spec_.cpu); }
+  // The maker's code with the module's own serial number, hardware id, checksum and filter
+  // values: what the module's flash must hold after the update.
+  Bytes expected_flash() const {
+    Bytes expected = kvfixture::flash_image(code_);
+    const Bytes own = module_calib_block(spec_);
+    for (const auto& [first, count] : {std::pair{12, 5}, {18, 10}, {28, 2}, {112, 16}})
+      for (int k = first; k < first + count; ++k) expected[static_cast<size_t>(b() + k)] = own[k];
+    return expected;
+  }
   int32_t word(const Bytes& eeprom, kv::EepAddress address) const {
     return eeprom[static_cast<size_t>(*address)] + 256 * eeprom[static_cast<size_t>(*address + 1)];
   }
@@ -112,10 +122,7 @@ TEST_F(CodeUpdate, ProgramsCodeWithTheModulesCalibration) {
   EXPECT_FALSE(kv::editor_vars().spi_pending.value_or(false));
   ASSERT_TRUE(box_->stop());
 
-  Bytes expected = kvfixture::flash_image(code_);
-  const Bytes own = module_calib_block(spec_);
-  for (const auto& [first, count] : {std::pair{12, 5}, {18, 10}, {28, 2}, {112, 16}})
-    for (int k = first; k < first + count; ++k) expected[static_cast<size_t>(b() + k)] = own[k];
+  const Bytes expected = expected_flash();
   const Bytes flash = box_->flash();
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), flash.begin()));
   // The code file's own block bytes stay: tag, version, byte 17, time stamp.
@@ -127,6 +134,43 @@ TEST_F(CodeUpdate, ProgramsCodeWithTheModulesCalibration) {
   EXPECT_EQ(word(eeprom, peev1_map_.pee_guthaben), 300);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&eeprom[*peev1_map_.pee_name_e1])),
             "Default");
+}
+
+// The code loaded through the code-file dialog reaches the module whole, whatever is loaded
+// as parameter file after it: a damaged copy of the code file with the code length 400
+// (refused) and a good code file of the same version with 4,096 bytes of code (taken for
+// its default image) give no code length of their own to the update.
+TEST_F(CodeUpdate, ParameterFilesLoadedAfterTheCodeLeaveItWhole) {
+  prepare();
+  // The maker's file: code 0 .. 8191, the default image 8192 .. 10239, R and P = 10242 at
+  // 10240 .. 10243; the copy names R = 400 = 0x0190.
+  Bytes copy = kvfixture::code_file(code_);
+  ASSERT_EQ(Bytes(copy.begin() + 10240, copy.begin() + 10244), (Bytes{0x20, 0x00, 0x28, 0x02}));
+  copy[10240] = 0x01;
+  copy[10241] = 0x90;
+  write_kvb("kurz.kvb", copy);
+  write_kvb("kopie.kvb",
+            kvfixture::code_file(maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27", 4096)));
+
+  kv::set_next_file_answer("kurz.kvb");
+  kv::CBut_EEPfromFi_Click();
+  EXPECT_EQ(sounds_.back(), "error.wav");
+  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
+  kv::set_next_file_answer("kopie.kvb");
+  kv::CBut_EEPfromFi_Click();
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+  ASSERT_TRUE(enabled("CBut_ROMtoKV"));
+
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
+  EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
+            "update erfolgreich, das Programm wird nun beendet");
+  ASSERT_TRUE(box_->stop());
+  const Bytes expected = expected_flash();
+  ASSERT_EQ(expected.size(), 8192u);
+  const Bytes flash = box_->flash();
+  EXPECT_EQ(Bytes(flash.begin(), flash.begin() + 8192), expected);
 }
 
 // Cancel at the confirmation: nothing is erased, a PIN pending from the editor stays

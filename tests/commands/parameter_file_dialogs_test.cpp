@@ -445,6 +445,12 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   Bytes past_end = code;
   past_end[9216] = 0x30;  // R = 0x3000, past the file's end
   write_kvb("Defekt2.kvb", past_end);
+  // Zeros with the trailer 00 00 00 03 at P = 3 and a last byte 0xFF: no code part at all,
+  // so neither the calibration block nor its version.
+  Bytes trailer_at_3(300, 0);
+  trailer_at_3[4] = 0x03;
+  trailer_at_3.back() = 0xFF;
+  write_kvb("Defekt3.kvb", trailer_at_3);
 
   // The editor shows the image of the module.
   kv::peev1_02_ini("v1-02j-27");
@@ -462,7 +468,7 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   ASSERT_TRUE(dialog.Filekvb->select("Andere.kvb"));
   dialog.Filekvb_DblClick();
   EXPECT_EQ(dialog.Label1->text(), "Version passt nicht zum geladenen Code");
-  for (const char* name : {"Kaputt.kvb", "Defekt1.kvb", "Defekt2.kvb"}) {
+  for (const char* name : {"Kaputt.kvb", "Defekt1.kvb", "Defekt2.kvb", "Defekt3.kvb"}) {
     SCOPED_TRACE(name);
     kv::window().set_lamp(kv::Lamp::Parameters, true);
     kv::window().set_enabled("CBut_EEPtoFi", true);

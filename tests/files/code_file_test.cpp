@@ -67,7 +67,6 @@ TEST_F(CodeFileTest, TheTrailerAfterA32kCodePart) {
   EXPECT_EQ(slice(Bytes(mb.eep.begin(), mb.eep.end()), 0, 1024), slice(file, 32768, 1024));
   EXPECT_EQ(slice(mb.rom, 0, 33795), slice(file, 0, 33795));
 
-  mb.romlen = 0;
   EXPECT_EQ(kv::eepini("v1-02j-27"), 33794);
   EXPECT_EQ(mb.eeplen, 33794);
   EXPECT_EQ(mb.romlen, 32768);
@@ -111,7 +110,6 @@ TEST_F(CodeFileTest, FillerAtOffsetFFFFIsNoTrailer) {
   EXPECT_EQ(mb.eeplen, p);
 
   mark_eep();
-  mb.romlen = 0;
   EXPECT_EQ(kv::eepini("v1-02j-27"), p);
   EXPECT_EQ(mb.romlen, 60000);
   EXPECT_EQ(eep_range(0, 2048), options.eeprom);
@@ -149,7 +147,7 @@ TEST_F(CodeFileTest, WithAnImageLoadedOnlyTheCodeIsTaken) {
 }
 
 TEST_F(CodeFileTest, CodeFilesThatAreNotTaken) {
-  use_cpu(Cpu::ATmega32);
+  use_cpu(Cpu::ATmega32);  // B = 84: the calibration block lies at 84 .. 228
   // Only 0 bytes, the version text and a 0xFF at the end: no i holds its own value.
   Bytes no_trailer(5000, 0);
   const Bytes block = filestest::calib("v1-02j-27");
@@ -164,23 +162,34 @@ TEST_F(CodeFileTest, CodeFilesThatAreNotTaken) {
   ASSERT_EQ(good.size(), 33797u);
   ASSERT_EQ(slice(good, 33792, 5), (Bytes{0x80, 0x00, 0x84, 0x02, 0xFF}));
   const auto code_length = [&](int32_t r) { return filestest::with_code_length(good, 33794, r); };
+  // R = 229 = B + 145 (the smallest code part that holds the block) and a 1024-byte image:
+  // the trailer 00 E5 04 E7 at P = 1255. A shorter code part cannot hold the block whose
+  // version and module bytes the readers and the code update take from it.
+  kvfixture::CodeFileOptions smallest;
+  smallest.code_length = 229;
+  const Bytes small = kvfixture::code_file(smallest);
+  ASSERT_EQ(slice(small, 1253, 5), (Bytes{0x00, 0xE5, 0x04, 0xE7, 0xFF}));
+  const auto short_code = [&](int32_t r) { return filestest::with_code_length(small, 1255, r); };
+  // Zeros with the trailer 00 00 00 03 at P = 3 (R = 0) and a 0xFF at the end.
+  Bytes trailer_at_3(300, 0);
+  trailer_at_3[4] = 0x03;
+  trailer_at_3.back() = 0xFF;
 
   struct Case {
     const char* what;
     Bytes file;
-    // Refused before anything of a trailer is taken: the template and parameter readers
-    // leave `romlen` as it was and `eeplen` 0. Only an image that overruns eep stops after
-    // taking them.
-    bool lengths_untouched;
-  } cases[] = {{"no trailer", no_trailer, true},
-               {"default image too long", kvfixture::code_file(too_long), false},
-               {"code length past the file's end, 0x8406", code_length(0x8406), true},
-               {"code length equal to the file's length, 0x8405", code_length(0x8405), true},
-               {"code length P + 5, 0x8407", code_length(0x8407), true},
-               {"code length P - 2, no default image, 0x8400", code_length(0x8400), true},
-               {"code length 0xFFFF", code_length(0xFFFF), true},
-               {"shorter than the calibration block", Bytes(60, 0xFF), true},
-               {"empty", {}, true}};
+  } cases[] = {{"no trailer", no_trailer},
+               {"default image too long", kvfixture::code_file(too_long)},
+               {"code length past the file's end, 0x8406", code_length(0x8406)},
+               {"code length equal to the file's length, 0x8405", code_length(0x8405)},
+               {"code length P + 5, 0x8407", code_length(0x8407)},
+               {"code length P - 2, no default image, 0x8400", code_length(0x8400)},
+               {"code length 0xFFFF", code_length(0xFFFF)},
+               {"code part one byte short of the block, R = 228", short_code(228)},
+               {"code part ending before the block's version, R = 100", short_code(100)},
+               {"zeros with a trailer at offset 3, R = 0", trailer_at_3},
+               {"shorter than the calibration block", Bytes(60, 0xFF)},
+               {"empty", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kv::reset_modBuffer();
@@ -193,36 +202,98 @@ TEST_F(CodeFileTest, CodeFilesThatAreNotTaken) {
         put_kvb(name, c.file);
     }
     auto& mb = kv::modBuffer();
+    // The code loaded before: a file that is not taken leaves it, and every image, as it
+    // was.
+    const Bytes rom{1, 2, 3};
+    const auto eep = mark_eep();
+    const auto expect_as_on_entry = [&](int32_t eeplen) {
+      EXPECT_EQ(mb.eep, eep);
+      EXPECT_EQ(mb.eeplen, eeplen);
+      EXPECT_EQ(mb.rom, rom);
+      EXPECT_EQ(mb.romlen, 77);
+    };
     mb.filename = "c.kvb";
     mb.versionrom = "v1-02a-08";
-    const auto eep = mark_eep();
+    mb.rom = rom;
+    mb.romlen = 77;
     EXPECT_EQ(kv::romfromFi(), 0);
     EXPECT_EQ(mb.versionrom, "");
-    EXPECT_EQ(mb.eep, eep);
+    expect_as_on_entry(0);
 
-    mb.romlen = 77;
+    mb.eeplen = 1023;
     mb.versioneep = "v1-02a-08";
     EXPECT_EQ(kv::eepini("v1-02j-27"), 0);
     EXPECT_EQ(mb.versioneep, "");
-    EXPECT_EQ(mb.eep, eep);
-    if (c.lengths_untouched) {
-      EXPECT_EQ(mb.eeplen, 0);
-      EXPECT_EQ(mb.romlen, 77);
-    }
+    expect_as_on_entry(1023);
 
-    mb.romlen = 77;
     mb.versioneep = "v1-02a-08";
     mb.versionrom.clear();
     EXPECT_EQ(kv::eepfromFi(), 0);
     EXPECT_EQ(mb.versioneep, "");
-    EXPECT_EQ(mb.eep, eep);
-    if (c.lengths_untouched) {
-      EXPECT_EQ(mb.eeplen, 0);
-      EXPECT_EQ(mb.romlen, 77);
-    }
+    expect_as_on_entry(1023);
   }
   kv::modBuffer().filename = "missing.kvb";
   EXPECT_EQ(kv::romfromFi(), 0);
+}
+
+// The smallest code part that is taken holds the calibration block and no byte more:
+// R = B + 145, by each processor's block address. Every reader of code files takes it.
+TEST_F(CodeFileTest, ACodePartThatJustHoldsTheCalibrationBlockIsTaken) {
+  for (const auto& [cpu, r] :
+       {std::pair{Cpu::ATmega323, 225}, {Cpu::ATmega32, 229}, {Cpu::ATmega644, 257}}) {
+    SCOPED_TRACE(r);
+    kv::reset_modBuffer();
+    use_cpu(cpu);
+    kvfixture::CodeFileOptions options;
+    options.cpu = cpu;
+    options.code_length = r;
+    options.eeprom = filestest::eeprom(1024, 9);
+    const Bytes file = put_code_file(options);
+    const int32_t p = r + 1024 + 2;
+    auto& mb = kv::modBuffer();
+    EXPECT_EQ(kv::romfromFi(), r);
+    EXPECT_EQ(mb.romlen, r);
+    EXPECT_EQ(mb.versionrom, "v1-02j-27");
+    EXPECT_EQ(eep_range(0, 1024), options.eeprom);
+    for (const bool template_read : {true, false}) {
+      SCOPED_TRACE(template_read ? "eepini" : "eepfromFi");
+      mark_eep();
+      mb.versionrom.clear();
+      EXPECT_EQ(template_read ? kv::eepini("v1-02j-27") : kv::eepfromFi(), p);
+      EXPECT_EQ(mb.versioneep, "v1-02j-27");
+      EXPECT_EQ(eep_range(0, 1024), options.eeprom);
+    }
+  }
+}
+
+// The template of a parameter write and a code file chosen as parameter file give their
+// default image only. The code loaded for the next code update, its length among it, stays
+// whole: a template or parameter file of another code length must not shorten it.
+TEST_F(CodeFileTest, OnlyTheCodeFileLoadTakesTheCode) {
+  use_cpu(Cpu::ATmega32);
+  kvfixture::CodeFileOptions loaded;
+  loaded.code_length = 20000;
+  put_kvb("code.kvb", kvfixture::code_file(loaded));
+  kvfixture::CodeFileOptions other;  // the same version with 4,000 bytes of code
+  other.code_length = 4000;
+  const Bytes other_file = kvfixture::code_file(other);
+  put_kvb("v1-02j-27.kvb", other_file);
+  put_kvb("p.kvb", other_file);
+
+  auto& mb = kv::modBuffer();
+  mb.filename = "code.kvb";
+  ASSERT_EQ(kv::romfromFi(), 20000);
+  const Bytes rom = mb.rom;
+  ASSERT_EQ(slice(rom, 0, 20000), kvfixture::flash_image(loaded));
+
+  EXPECT_EQ(kv::eepini("v1-02j-27"), 4000 + 1024 + 2);
+  EXPECT_EQ(mb.romlen, 20000);
+  EXPECT_EQ(mb.rom, rom);
+  mb.filename = "p.kvb";
+  EXPECT_EQ(kv::eepfromFi(), 4000 + 1024 + 2);
+  EXPECT_EQ(mb.romlen, 20000);
+  EXPECT_EQ(mb.rom, rom);
+  EXPECT_EQ(eep_range(0, 1024), slice(other_file, 4000, 1024));
 }
 
 // The smallest code file that is taken: a default image of one byte, R = P - 3. Every
@@ -245,7 +316,6 @@ TEST_F(CodeFileTest, ADefaultImageOfOneByteIsTaken) {
   for (const bool template_read : {true, false}) {
     SCOPED_TRACE(template_read ? "eepini" : "eepfromFi");
     mark_eep();
-    mb.romlen = 0;
     mb.versionrom.clear();
     EXPECT_EQ(template_read ? kv::eepini("v1-02j-27") : kv::eepfromFi(), 33794);
     EXPECT_EQ(mb.eeplen, 33794);
@@ -274,7 +344,7 @@ TEST_F(CodeFileTest, TemplateReadsOnlyCodeFilesOfValidVersionNames) {
     const auto eep = mark_eep();
     EXPECT_EQ(kv::eepini(version), 0);
     EXPECT_EQ(mb.versioneep, "");
-    EXPECT_EQ(mb.eeplen, 0);
+    EXPECT_EQ(mb.eeplen, 1023);
     EXPECT_EQ(mb.romlen, 77);
     EXPECT_EQ(mb.eep, eep);
   }

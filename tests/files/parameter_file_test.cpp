@@ -41,10 +41,11 @@ TEST_F(ParameterFileTest, AnotherVersionThanTheLoadedCodeIsRefused) {
   choose("p.kvb");
   auto& mb = kv::modBuffer();
   mb.versionrom = "v1-02f-17";
+  mb.eeplen = 2047;  // the image the editor shows
   const auto eep = mark_eep();
   EXPECT_EQ(kv::eepfromFi(), -1);
   EXPECT_EQ(mb.versioneep, "");
-  EXPECT_EQ(mb.eeplen, 1024);
+  EXPECT_EQ(mb.eeplen, 2047);
   EXPECT_EQ(mb.eep, eep);  // the refused image must not reach the module with the next write
 
   mb.versionrom = "v1-02f-16";
@@ -60,9 +61,10 @@ TEST_F(ParameterFileTest, ACodeFileGivesItsDefaultImageWhateverCodeIsLoaded) {
   choose("v1-02h-23.kvb");
   auto& mb = kv::modBuffer();
   mb.versionrom = "v1-02j-27";
+  mb.romlen = 8192;  // the loaded code's: the parameter file gives no code
   EXPECT_EQ(kv::eepfromFi(), 31026);
   EXPECT_EQ(mb.eeplen, 31026);
-  EXPECT_EQ(mb.romlen, 30000);
+  EXPECT_EQ(mb.romlen, 8192);
   EXPECT_EQ(mb.versioneep, "v1-02h-23");
   EXPECT_EQ(eep_range(0, 1024), slice(code, 30000, 1024));
   EXPECT_EQ(eep_range(2048, 10), (Bytes{'v', '1', '-', '0', '2', 'h', '-', '2', '3', 0}));

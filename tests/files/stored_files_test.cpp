@@ -68,7 +68,6 @@ TEST_F(StoredFiles, TheCodeFileLoadsWithItsDefaultImage) {
   // rom takes the file up to P only: the low byte of P and the filler stay 0.
   EXPECT_EQ(slice(mb.rom, 272, 8), (Bytes{0x01, 0x00, 0x01, 0, 0, 0, 0, 0}));
 
-  mb.romlen = 0;
   EXPECT_EQ(kv::eepini("v1-02j-27"), 274);
   EXPECT_EQ(mb.romlen, 256);
   EXPECT_EQ(eep_range(0, 16), c0_to_cf());
