@@ -111,17 +111,22 @@ std::optional<int32_t> change_through_module(int32_t value) {
     return std::nullopt;
   }
   const int32_t second = *map.pee_nspi;
+  // What the second word holds before it is written: a failed write that ends with the very
+  // same word has left the module as it was.
+  const int32_t second_before = read_live_word(second);
   const int32_t high_ok = EEPwriteByte(second + 1, static_cast<uint8_t>((value / 256) & 0xFF));
   const int32_t low_ok = EEPwriteByte(second, static_cast<uint8_t>(value & 0xFF));
   if (high_ok == 0 || low_ok == 0) {
     // A second word left half written is a PIN nobody typed, which the module would set on
     // its SIM card when it next runs: it gets the first word's value back, as far as the
     // module takes it. The failure text then reads what the module really holds, and says
-    // so when the second word still is that untyped PIN.
+    // so when the second word is such an untyped PIN: neither the first word nor what it
+    // held before the writes (then the module is as it was).
     const int32_t kept = read_live_word(*map.pee_spi);
     EEPwriteByte(second + 1, static_cast<uint8_t>((kept / 256) & 0xFF));
     EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF));
-    const bool untyped = read_live_word(second) != kept;
+    const int32_t second_after = read_live_word(second);
+    const bool untyped = second_after != kept && second_after != second_before;
     report_failure([untyped] {
       const std::string text = live_problem_text();
       return untyped ? text + " " + msg().msg_spi_ungetippt : text;

@@ -230,15 +230,17 @@ TEST_F(SimPin, NoAndTheClosedQuestionLeaveThePinPending) {
 
 // A byte of the second PIN word that never takes (the old byte stays): the low byte, or the
 // high byte. The write-back of the first word then takes where the second word held the
-// first word's value; where the module held another second word (a change its SIM card
-// refused before), the stuck byte keeps that word's byte and the second word is a PIN
-// nobody typed, which the failure text says.
+// first word's value. Where the module held another second word (a change its SIM card
+// refused before), the stuck byte keeps that word's byte: when the other byte was the first
+// word's as well, the second word is what it was and the module is unchanged; when both
+// bytes differed from the first word's, the second word is a PIN nobody typed, which the
+// failure text says.
 struct StuckByte {
   const char* name;
   size_t stuck;
   int second_before;  // the module's second word; its first word is 4711
   int second_after;
-  const char* notice;  // after the failure text, or "" when the write-back took
+  const char* notice;  // after the failure text; "" when the word is the first or its old one
 };
 constexpr char kUntypedGerman[] =
     " Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben hat: bitte "
@@ -246,10 +248,16 @@ constexpr char kUntypedGerman[] =
 const StuckByte kStuckBytes[] = {
     {"LowByte", kSecondWord, 4711, 4711, ""},
     {"HighByte", kSecondWord + 1, 4711, 4711, ""},
-    // 4700 = 0x125C: the write-back's high byte 0x12 takes, its low byte 0x67 does not.
-    {"LowByteOfAnotherPin", kSecondWord, 4700, 4700, kUntypedGerman},
-    // 0x0567: the high byte 0x05 stays.
-    {"HighByteOfAnotherPin", kSecondWord + 1, 0x0567, 0x0567, kUntypedGerman},
+    // 4700 = 0x125C: the write-back's high byte 0x12 takes, its low byte 0x67 does not; the
+    // second word is 4700 again, as before the change.
+    {"LowByteOfAnotherPin", kSecondWord, 4700, 4700, ""},
+    // 0x0567: the high byte 0x05 stays, the low byte 0x67 takes: 0x0567 again.
+    {"HighByteOfAnotherPin", kSecondWord + 1, 0x0567, 0x0567, ""},
+    // 1372 = 0x055C, neither byte the first word's: the low byte 0x5C stays beside the
+    // write-back's high byte 0x12, 0x125C = 4700.
+    {"LowByteOfAPinApartInBothBytes", kSecondWord, 1372, 4700, kUntypedGerman},
+    // The high byte 0x05 stays beside the write-back's low byte 0x67: 0x0567 = 1383.
+    {"HighByteOfAPinApartInBothBytes", kSecondWord + 1, 1372, 1383, kUntypedGerman},
 };
 
 void PrintTo(const StuckByte& c, std::ostream* os) {
@@ -310,11 +318,12 @@ TEST_P(SimPinStuckByte, AWriteThatFailsLeavesTheModuleAndTheEditorAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(SecondWord, SimPinStuckByte, ::testing::ValuesIn(kStuckBytes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The English failure text of a second word that kept a PIN nobody typed.
+// The English failure text of a second word left with a PIN nobody typed: the stuck low
+// byte 0x5C of 1372 (0x055C) beside the write-back's high byte 0x12 of 4711 is 4700.
 TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
   start_module(4711, {"--stuck-eeprom", std::to_string(kSecondWord), "--sim-pin-refused"}, kSerial,
-               4700);
-  load_pins("4711", "4700");
+               1372);
+  load_pins("4711", "1372");
   kv::settings_values().lang = 1;
   kv::main_texte_uk();
   kv::set_next_msg_answer(MsgAnswer::Left);
@@ -330,7 +339,7 @@ TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
   EXPECT_EQ(boxes()[0], text);
   ASSERT_EQ(messages().size(), 2u);
   EXPECT_EQ(messages()[1], text);
-  expect_editor_unchanged("4700");
+  expect_editor_unchanged("1372");
 }
 
 TEST_F(SimPin, ABoxThatVanishedGetsNothingAndTheFailureIsReported) {

@@ -53,7 +53,7 @@ TEST_F(FixtureCommand, WritesTheDemoModulesSetUp) {
   mb.filename = "demo.kvb";
   EXPECT_EQ(kv::eepfromFi(), 2048);
   EXPECT_EQ(mb.versioneep, "v1-02j-27");
-  EXPECT_EQ(eep_range(1, 4), (kv::Bytes{'T', 0xFC, 'r', 0}));
+  EXPECT_EQ(eep_range(1, 5), (kv::Bytes{'T', 'u', 'e', 'r', 0}));
   EXPECT_EQ(eep_range(2045, 2), (kv::Bytes{0xCD, 0xAB}));
   // A version without an address map has no demo set-up; nothing is written.
   EXPECT_EQ(run({"eeprom", "e.bin", "--version", "v9-99z-99", "--demo"}), 2);

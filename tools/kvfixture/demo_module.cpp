@@ -14,7 +14,9 @@ namespace {
 
 using kv::EepAddress;
 
-// The module's set-up. Texts are Windows-1252 bytes: 0xFC is "ü", 0xDF is "ß".
+// The module's set-up. Every name and text is one the editor's field checks take, as an
+// installer types it: letters without umlauts or "ß" ("Tuer", "Fuellstand", "Aussen"), so a
+// module set up with this program could hold it.
 constexpr int kInputs = 6;         // e1, e2, e3, w1, w2, gp
 constexpr int kDefaultPin = 7261;  // the PIN the installation hints ask to set on the SIM
 
@@ -74,17 +76,15 @@ class Image {
 void names(Image& image, const kv::PeeAddresses& map) {
   constexpr int32_t kSlot = 11;
   const std::pair<const EepAddress*, const char*> names[] = {
-      {&map.pee_name_e1, "T\xFCr"},
+      {&map.pee_name_e1, "Tuer"},
       {&map.pee_name_e2, "Fenster"},
       {&map.pee_name_e3, "Bewegung"},
       {&map.pee_name_w1, "Rauch"},
       {&map.pee_name_w2, "Wasser"},
       {&map.pee_name_gp, "Position"},
-      {&map.pee_name_e4, "F\xFCllstand"},
+      {&map.pee_name_e4, "Fuellstand"},
       {&map.pee_name_ti, "Innen"},
-      {&map.pee_name_te,
-       "Au\xDF"
-       "en"},
+      {&map.pee_name_te, "Aussen"},
       {&map.pee_name_ak, "Akku"},
       {&map.pee_name_vs, "Netz"},
       {&map.pee_name_eq, "Empfang"},
@@ -117,15 +117,16 @@ void inputs(Image& image, const kv::PeeAddresses& map) {
   image.byte(map.pee_flags_vs, 0x09);
   image.byte(map.pee_flags_eq, 0x08);
 
-  // Limits and the extremes measured so far, as the module stores them: e4 in the units of
-  // its scaling, temperatures in degrees, voltages in tenths of a volt, the receive quality
-  // as the modem reports it (0 to 31).
+  // Limits and the extremes measured so far, as the module stores them: e4 in the display
+  // units of its scaling (the tank's fill level in per cent: an alarm below 20 and above 95,
+  // measured between 35 and 88), temperatures in degrees, voltages in tenths of a volt, the
+  // receive quality as the modem reports it (0 to 31).
   struct Signal {
     const EepAddress *ug, *og, *mi, *ma;
     int32_t low, high, min, max;
   };
   const Signal signals[] = {
-      {&map.pee_ug_e4, &map.pee_og_e4, &map.pee_mi_e4, &map.pee_ma_e4, 20, 950, 35, 880},
+      {&map.pee_ug_e4, &map.pee_og_e4, &map.pee_mi_e4, &map.pee_ma_e4, 20, 95, 35, 88},
       {&map.pee_ug_ti, &map.pee_og_ti, &map.pee_mi_ti, &map.pee_ma_ti, 5, 35, 12, 27},
       {&map.pee_ug_te, &map.pee_og_te, &map.pee_mi_te, &map.pee_ma_te, -10, 40, -14, 33},
       {&map.pee_ug_ak, &map.pee_og_ak, &map.pee_mi_ak, &map.pee_ma_ak, 110, 145, 118, 138},
@@ -202,8 +203,8 @@ void status(Image& image, const kv::PeeAddresses& map, int build) {
 
   // Direct SMS of the door, the window and the motion detector, for state 0 and 1.
   constexpr int32_t kSmsRoom = 31;
-  const char* state0[] = {"T\xFCr geschlossen", "Fenster zu", "keine Bewegung"};
-  const char* state1[] = {"T\xFCr offen", "Fenster offen", "Bewegung erkannt"};
+  const char* state0[] = {"Tuer geschlossen", "Fenster zu", "keine Bewegung"};
+  const char* state1[] = {"Tuer offen", "Fenster offen", "Bewegung erkannt"};
   for (int32_t i = 0; i < 3; ++i) {
     if (map.pee_ds0) image.text(EepAddress(*map.pee_ds0 + kSmsRoom * i), state0[i], kSmsRoom);
     if (map.pee_ds1) image.text(EepAddress(*map.pee_ds1 + kSmsRoom * i), state1[i], kSmsRoom);
@@ -216,7 +217,8 @@ void status(Image& image, const kv::PeeAddresses& map, int build) {
   if (build >= 21) image.byte(map.pee_dbz, 4, 1);
   image.text(map.pee_email_adr, "alarm*example.com", kSmsRoom);  // "*" for the at sign
 
-  // e4 measures 0 to 10.0 V as a fill level of 0 to 100 per cent.
+  // e4 measures 0 to 10.0 V as a fill level of 0 to 100 per cent: the lower measuring point
+  // 0 V shows 0, the upper one, 100 tenths of a volt, shows 100.
   image.word(map.pee_e4x0, 0);
   image.word(map.pee_e4x1, 0);
   image.word(map.pee_e4x2, 100);
