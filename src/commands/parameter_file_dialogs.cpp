@@ -53,26 +53,6 @@ void show_file_in_label(const std::string& name) {
                                          ", " + modBuffer().versioneep);
 }
 
-// Why a parameter file was not written, in the chosen language. Nothing was tried when
-// there was no image to write.
-std::string write_failure_text(WriteFailure failure) {
-  switch (failure) {
-    case WriteFailure::NotAFile:
-      return msg().msg_kein_gewoehnliches_file;
-    case WriteFailure::WriteProtected:
-      return msg().msg_schreibgeschuetzt;
-    case WriteFailure::NameRefused:
-      return msg().msg_name_zu_lang;
-    case WriteFailure::CannotCreate:
-      return msg().msg_nicht_anlegbar;
-    case WriteFailure::CannotWrite:
-      return msg().msg_schreibfehler;
-    case WriteFailure::None:
-      break;
-  }
-  return msg().msg_nichts_geladen;
-}
-
 }  // namespace
 
 // ---- names ------------------------------------------------------------------------------
