@@ -15,7 +15,8 @@ namespace kv {
 namespace {
 
 // The new content is first written to a temporary file beside the old one, named after it
-// with a dot and six characters more, unless the system offers nameless temporary files.
+// with a dot and six characters more. Where the system offers nameless temporary files it
+// takes that name only as it replaces an existing file.
 constexpr qsizetype kTemporaryNameSuffix = 7;
 
 // Whether the file system refuses the name itself (too long), before anything is tried:
@@ -71,7 +72,11 @@ WriteFailure write_whole_file(const QString& path, const std::function<bool(QIOD
     file.cancelWriting();
     return WriteFailure::CannotWrite;
   }
-  return file.commit() ? WriteFailure::None : WriteFailure::CannotWrite;
+  if (file.commit()) return WriteFailure::None;
+  // A nameless temporary file gets its name beside the old file only when it replaces it:
+  // a name that fits alone may leave no room for those characters more.
+  if (info.exists() && temporary_name_too_long(info)) return WriteFailure::NameRefused;
+  return WriteFailure::CannotWrite;
 }
 
 }  // namespace kv

@@ -222,14 +222,42 @@ TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
     ASSERT_TRUE(QFile::remove(file));
   }
 
-  const std::string long_name = std::string(296, 'n') + ".kvb";  // 300 characters
-  int32_t n = 9;
-  kv::WriteFailure failure = kv::WriteFailure::None;
-  EXPECT_FALSE(kv::writeFi(long_name, counting(10), n, &failure));
-  EXPECT_EQ(failure, kv::WriteFailure::NameRefused);
-  EXPECT_EQ(n, 9);
-  EXPECT_EQ(QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-            QStringList{});
+  // Names the file system refuses (255 bytes at most): a name too long in itself, and the
+  // name of an existing file that leaves no room for the seven characters more of the
+  // temporary file that replaces it. An earlier file keeps its bytes and nothing is left
+  // behind.
+  struct NameCase {
+    size_t length;
+    bool existing;
+    kv::WriteFailure failure;
+  };
+  for (const NameCase c : {NameCase{300, false, kv::WriteFailure::NameRefused},
+                           NameCase{249, true, kv::WriteFailure::NameRefused},
+                           NameCase{255, true, kv::WriteFailure::NameRefused},
+                           NameCase{248, true, kv::WriteFailure::None}}) {
+    SCOPED_TRACE(c.length);
+    const std::string name = std::string(c.length - 4, 'n') + ".kvb";
+    if (c.existing) put_kvb(name, earlier);
+    const Bytes before = c.existing ? read_file(name) : Bytes{};
+    int32_t n = 9;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    EXPECT_EQ(kv::writeFi(name, counting(10), n, &failure), c.failure == kv::WriteFailure::None);
+    EXPECT_EQ(failure, c.failure);
+    if (c.failure != kv::WriteFailure::None) {
+      EXPECT_EQ(n, 9);
+      if (c.existing) {
+        EXPECT_EQ(read_file(name), before);
+      }
+    } else {
+      EXPECT_EQ(read_file(name).size(), 10u);
+    }
+    const QStringList left =
+        QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    EXPECT_EQ(left, c.existing ? QStringList{QString::fromStdString(name)} : QStringList{});
+    if (c.existing) {
+      ASSERT_TRUE(QFile::remove(QString::fromStdString(path(name))));
+    }
+  }
 }
 
 TEST_F(KvbFileTest, ANameThatIsALinkIsNeverWrittenThrough) {
