@@ -1,6 +1,7 @@
 #include "files/kvb_file.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -257,6 +258,27 @@ TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
     if (c.existing) {
       ASSERT_TRUE(QFile::remove(QString::fromStdString(path(name))));
     }
+  }
+}
+
+// Run with root's rights, a save over another user's file leaves it that user's, with its
+// group and its permissions: the new file would otherwise be root's, and root's own access
+// would show in its permissions (a 0200 file would become root's 0600).
+TEST_F(KvbFileTest, ReplacingAnotherUsersFileKeepsItsOwnerGroupAndPermissions) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  for (const mode_t mode : {mode_t{0200}, mode_t{0664}}) {
+    SCOPED_TRACE(QString::number(mode, 8).toStdString());
+    put_kvb("theirs.kvb", counting(100));
+    ASSERT_EQ(::chown(path("theirs.kvb").c_str(), 54321, 54322), 0);
+    ASSERT_EQ(::chmod(path("theirs.kvb").c_str(), mode), 0);
+    int32_t n = 199;
+    ASSERT_TRUE(kv::writeFi("theirs.kvb", counting(200, 1), n));
+    EXPECT_EQ(read_file("theirs.kvb").size(), 200u);
+    struct stat status {};
+    ASSERT_EQ(::lstat(path("theirs.kvb").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 54321u);
+    EXPECT_EQ(status.st_gid, 54322u);
+    EXPECT_EQ(status.st_mode & 07777, mode);
   }
 }
 
