@@ -200,8 +200,9 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
 }
 
 // A file its owner may not write is never replaced, whoever runs the program (root passes
-// the system's own permission check): its bytes and its mode stay. A name too long for the
-// file system is reported as such, not as a full disk, and leaves nothing behind.
+// the system's own permission check): its bytes and its mode stay. Another owner's file
+// that the user may not write is write-protected as well. A name too long for the file
+// system is reported as such, not as a full disk, and leaves nothing behind.
 TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
   const Bytes earlier = counting(100);
   for (const QFileDevice::Permissions mode :
@@ -221,6 +222,37 @@ TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
     EXPECT_EQ(QFileInfo(file).permissions() & 0x7077, mode);  // owner, group, others
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(QFile::remove(file));
+  }
+
+  // A file of another owner that this user may not write, in a folder that takes new files:
+  // it is write-protected for this user, not a folder that refuses the file. Only root can
+  // give a file to another owner and then write as a third user.
+  if (geteuid() == 0) {
+    const QString folder = dir_->path();
+    const QFileDevice::Permissions folder_mode = QFileInfo(folder).permissions();
+    ASSERT_TRUE(
+        QFile::setPermissions(folder, folder_mode | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    ASSERT_TRUE(QDir(folder).mkdir("shared"));
+    ASSERT_EQ(::chmod(path("shared").c_str(), 0777), 0);
+    put_kvb("shared/theirs.kvb", earlier);
+    const Bytes before = read_file("shared/theirs.kvb");
+    ASSERT_EQ(::chown(path("shared/theirs.kvb").c_str(), 54321, 54321), 0);
+    ASSERT_EQ(::chmod(path("shared/theirs.kvb").c_str(), 0644), 0);
+    int32_t n = 199;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    // The third user runs the program (real and effective user); root's rights come back
+    // from the saved user.
+    ASSERT_EQ(::setresuid(54322, 54322, 0), 0);
+    const bool written = kv::writeFi("shared/theirs.kvb", counting(200, 1), n, &failure);
+    ASSERT_EQ(::setresuid(0, 0, 0), 0);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failure, kv::WriteFailure::WriteProtected);
+    EXPECT_EQ(n, 199);
+    EXPECT_EQ(read_file("shared/theirs.kvb"), before);
+    EXPECT_EQ(QDir(QString::fromStdString(path("shared"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("theirs.kvb")});
+    ASSERT_TRUE(QDir(QString::fromStdString(path("shared"))).removeRecursively());
+    ASSERT_TRUE(QFile::setPermissions(folder, folder_mode));
   }
 
   // Names the file system refuses (255 bytes at most): a name too long in itself, and the
