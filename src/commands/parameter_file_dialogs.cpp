@@ -53,38 +53,20 @@ void show_file_in_label(const std::string& name) {
                                          ", " + modBuffer().versioneep);
 }
 
-// Why a parameter file was not written, in the chosen language. Nothing was tried when
-// there was no image to write.
-std::string write_failure_text(WriteFailure failure) {
-  switch (failure) {
-    case WriteFailure::NotAFile:
-      return msg().msg_kein_gewoehnliches_file;
-    case WriteFailure::WriteProtected:
-      return msg().msg_schreibgeschuetzt;
-    case WriteFailure::NameRefused:
-      return msg().msg_name_zu_lang;
-    case WriteFailure::CannotCreate:
-      return msg().msg_nicht_anlegbar;
-    case WriteFailure::CannotWrite:
-      return msg().msg_schreibfehler;
-    case WriteFailure::None:
-      break;
-  }
-  return msg().msg_nichts_geladen;
-}
-
 }  // namespace
 
 // ---- names ------------------------------------------------------------------------------
 
 std::optional<std::string> parameter_file_target(const std::string& typed) {
   // One to three characters are refused as the empty name is: such a name was never
-  // meant as a file name.
-  if (QString::fromStdString(typed).size() < 4) return std::nullopt;
+  // meant as a file name. Counted in characters, not UTF-16 units: an emoji is one.
+  if (QString::fromStdString(typed).toUcs4().size() < 4) return std::nullopt;
   // A name from the text box names a file of the working folder, nothing else.
   if (typed.find('/') != std::string::npos || typed.find('\\') != std::string::npos)
     return std::nullopt;
-  if (typed == "." || typed == "..") return std::nullopt;
+  // A name with nothing before ".kvb" or with a dot first (".", "..", ".kvb", "....") would
+  // be a hidden file, which the load list never shows: written, it could not be loaded.
+  if (typed.front() == '.') return std::nullopt;
   // Every parameter file ends with ".kvb": the dialogs list no other file.
   return parameter_file_name(typed);
 }

@@ -59,7 +59,8 @@ bool frmEEPtoFi_loaded();
 
 // The name a typed parameter-file name is written under: a bare name of the working folder
 // with ".kvb" (in any letter case) at its end, appended when missing. None for an empty
-// name, a name of one to three characters, "." or "..", or a name with a folder separator.
+// name, a name of one to three characters (code points), a name that begins with a dot (a
+// hidden file, also ".kvb" itself), or a name with a folder separator.
 std::optional<std::string> parameter_file_target(const std::string& typed);
 
 // Whether a typed name would replace one of the program's own files: the connected

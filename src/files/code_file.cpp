@@ -131,7 +131,8 @@ int32_t CALfromFi() {
   return outcome.value_or(0);
 }
 
-bool write_backup_file(const std::string& serial) {
+bool write_backup_file(const std::string& serial, WriteFailure* failure) {
+  if (failure != nullptr) *failure = WriteFailure::None;
   const auto name = backup_file_name(serial);
   if (!name) return false;
   auto& mb = modBuffer();
@@ -141,7 +142,7 @@ bool write_backup_file(const std::string& serial) {
     return false;
   for (int32_t k = 0; k < kRomcalibSize; ++k)
     mb.rom[static_cast<size_t>(b + k)] = mb.romcalib[static_cast<size_t>(k)];
-  return writeFi(*name, mb.rom, mb.romlen);
+  return writeFi(*name, mb.rom, mb.romlen, failure);
 }
 
 }  // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_write.h"
+
 namespace kv {
 
 // Loads the code file named by `filename` into `rom`; when no EEPROM image is loaded
@@ -37,7 +39,9 @@ int32_t CALfromFi();
 // into `rom`(B .. B + 144), then `rom` written under the serial number's backup name,
 // scrambled up to `romlen`, which is 0 afterwards. `rom` must hold the code file of the
 // module's version (romfromFi). Writes nothing and returns false when the serial number
-// is not five digits, when there is no code part or no whole block, or the write fails.
-bool write_backup_file(const std::string& serial);
+// is not five digits, when there is no code part or no whole block, or the write fails;
+// `failure`, when given, then says why the file could not be written (None when nothing
+// was tried).
+bool write_backup_file(const std::string& serial, WriteFailure* failure = nullptr);
 
 }  // namespace kv

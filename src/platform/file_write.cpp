@@ -15,7 +15,8 @@ namespace kv {
 namespace {
 
 // The new content is first written to a temporary file beside the old one, named after it
-// with a dot and six characters more, unless the system offers nameless temporary files.
+// with a dot and six characters more. Where the system offers nameless temporary files it
+// takes that name only as it replaces an existing file.
 constexpr qsizetype kTemporaryNameSuffix = 7;
 
 // Whether the file system refuses the name itself (too long), before anything is tried:
@@ -44,6 +45,24 @@ bool temporary_name_too_long(const QFileInfo& info) {
 #endif
 }
 
+// The new content takes the old file's place as a new file of the user who writes it: run
+// with root's rights, a save over another user's file would give it to root, and QSaveFile
+// copies the permissions as root may use them (a 0200 file would become 0600). The new
+// file takes the old one's owner, group and permissions.
+void keep_owner_and_permissions(QFileDevice& file, const QFileInfo& old) {
+#ifndef Q_OS_WIN
+  if (::fchown(file.handle(), old.ownerId(), old.groupId()) != 0) {
+    // Only root may give a file away: another user's save stays the writer's file, as
+    // every file that user writes, with the old file's permissions all the same.
+  }
+  file.setPermissions(old.permissions() &
+                      ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+#else
+  Q_UNUSED(file);
+  Q_UNUSED(old);
+#endif
+}
+
 }  // namespace
 
 WriteFailure write_whole_file(const QString& path, const std::function<bool(QIODevice&)>& write) {
@@ -65,13 +84,18 @@ WriteFailure write_whole_file(const QString& path, const std::function<bool(QIOD
     if (info.exists() && !info.isWritable()) return WriteFailure::WriteProtected;
     return WriteFailure::CannotCreate;
   }
+  if (info.exists()) keep_owner_and_permissions(file, info);
   // The write is buffered: a full disk shows only when the buffer is flushed, and commit()
   // does not report that failure on every Qt version, so flush first and look.
   if (!write(file) || !file.flush()) {
     file.cancelWriting();
     return WriteFailure::CannotWrite;
   }
-  return file.commit() ? WriteFailure::None : WriteFailure::CannotWrite;
+  if (file.commit()) return WriteFailure::None;
+  // A nameless temporary file gets its name beside the old file only when it replaces it:
+  // a name that fits alone may leave no room for those characters more.
+  if (info.exists() && temporary_name_too_long(info)) return WriteFailure::NameRefused;
+  return WriteFailure::CannotWrite;
 }
 
 }  // namespace kv

@@ -23,7 +23,8 @@ enum class WriteFailure {
 // (a folder, a device), is refused and nothing is written: the write would otherwise go to
 // the link's target, out of the folder, or onto the device. An existing file without write
 // permission for its owner is refused on every system and for every user, root included:
-// its bytes and its mode stay as they are.
+// its bytes and its mode stay as they are. A file that is replaced keeps its owner, group
+// and permissions, also when root replaces another user's file.
 WriteFailure write_whole_file(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 }  // namespace kv

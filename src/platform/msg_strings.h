@@ -6,6 +6,8 @@
 
 namespace kv {
 
+enum class WriteFailure;  // platform/file_write.h
+
 // The maker's web address: the window's design caption, the status bar, and the messages
 // that send the user to the maker's site for the newest program and code files.
 inline constexpr const char* kMakerWebAddress = "www.korveline.de";
@@ -39,7 +41,8 @@ struct MsgStrings {
   std::string msg_download;
   std::string msg_spi_programmiert;
   // A file the program could not write: msg_nicht_geschrieben_1 & name &
-  // msg_nicht_geschrieben_2 & one of the reasons after them.
+  // msg_nicht_geschrieben_2 & one of the reasons after them (the backup file:
+  // msg_sicherungskopie & name & msg_nicht_geschrieben_2 & the reason).
   std::string msg_nicht_geschrieben_1;
   std::string msg_nicht_geschrieben_2;
   std::string msg_kein_gewoehnliches_file;  // a link, a folder or a device
@@ -69,5 +72,10 @@ inline constexpr GpsRowTexts kGpsRowTexts = {
 
 MsgStrings& msg();
 void reset_msg_strings();
+
+// Why a file was not written, in the chosen language: the reason after
+// msg_nicht_geschrieben_2 in the messages of every file the program writes. Nothing was
+// tried (None) when there was nothing to write.
+std::string write_failure_text(WriteFailure failure);
 
 }  // namespace kv

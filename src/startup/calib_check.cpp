@@ -12,6 +12,7 @@
 #include "images/modbuffer.h"
 #include "images/module_values.h"
 #include "link/modisp.h"
+#include "platform/file_write.h"
 #include "platform/folders.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
@@ -106,8 +107,10 @@ int16_t read_calibwerte() {
     message("Internet-Codefile " + *code + msg().msg_kein_codefile);
     return 1;
   }
-  if (!write_backup_file(mb.seriennummer)) {
-    message(msg().msg_sicherungskopie + backup + ": write error");
+  WriteFailure failure = WriteFailure::None;
+  if (!write_backup_file(mb.seriennummer, &failure)) {
+    message(msg().msg_sicherungskopie + backup + msg().msg_nicht_geschrieben_2 +
+            write_failure_text(failure));
     return 1;
   }
   message(msg().msg_sicherungskopie + backup + msg().msg_angelegt);

@@ -57,6 +57,18 @@ TEST(ParameterFileNames, BareNamesOfTheWorkingFolder) {
       {"abc", "", false},
       {".", "", false},
       {"..", "", false},
+      // Hidden files, which the load list never shows: nothing before ".kvb", or a dot first.
+      {".kvb", "", false},
+      {".KVB", "", false},
+      {"..kvb", "", false},
+      {"....", "", false},
+      {".Anlage1", "", false},
+      {"a.kvb", "a.kvb", false},
+      // Characters count, not bytes nor UTF-16 units: an emoji is one character (two units).
+      {"ab\xF0\x9F\x98\x80", "", false},
+      {"abc\xF0\x9F\x98\x80", "abc\xF0\x9F\x98\x80.kvb", false},
+      {"\xC3\xA4\xC3\xB6\xC3\xBC", "", false},
+      {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F.kvb", false},
       {"../Anlage1", "", false},
       {"sub/Anlage1.kvb", "", false},
       {"..\\Anlage1", "", false},
@@ -154,7 +166,9 @@ TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
 // the chosen language: with the sounds off nothing else would show it. A name that is a link
 // to a file outside the working folder is refused, and that file keeps its bytes. A file
 // its owner may not write is not replaced, also when the program runs with root's rights:
-// its bytes and its mode stay. A name too long for the file system says so.
+// its bytes and its mode stay. A name too long for the file system says so, also the name
+// of an existing file that leaves no room beside it for the file that replaces it. The
+// name of a hidden file, which the load list would never show, is no valid name.
 TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   show_image("v1-02j-27", 2048);
   kv::settings_values().speaker = 0;
@@ -173,6 +187,10 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   }
   const std::vector<uint8_t> protected_bytes = read_file("Schutz.kvb");
   const std::string long_name(300, 'n');
+  // An existing file whose name (251 bytes) leaves no room for the temporary file's seven
+  // characters more.
+  const std::string long_existing = std::string(247, 'm') + ".kvb";
+  write_kvb(long_existing, Bytes(2058, 0x5A));
   const std::string label = caption("LB_EEPInfo");
   struct Case {
     std::string typed;
@@ -188,6 +206,11 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
            ".kvb wurde nicht geschrieben: der Name ist f\xFCr das Dateisystem zu lang"},
       {long_name, true,
        "The file " + long_name + ".kvb was not written: the name is too long for the file system"},
+      {long_existing, false,
+       "Das File " + long_existing +
+           " wurde nicht geschrieben: der Name ist f\xFCr das Dateisystem zu lang"},
+      {long_existing, true,
+       "The file " + long_existing + " was not written: the name is too long for the file system"},
       {"Anlage1", false,
        "Das File Anlage1.kvb wurde nicht geschrieben: der Name geh\xF6rt zu einer Verkn\xFCpfung "
        "oder zu keinem gew\xF6hnlichen File"},
@@ -198,6 +221,12 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
        "ohne Ordner)"},
       {"x/y.kvb", true,
        "The file x/y.kvb was not written: no valid file name (at least four characters, no "
+       "folder)"},
+      {".kvb", false,
+       "Das File .kvb wurde nicht geschrieben: kein g\xFCltiger Filename (mindestens vier "
+       "Zeichen, ohne Ordner)"},
+      {"....", true,
+       "The file .... was not written: no valid file name (at least four characters, no "
        "folder)"},
   };
   for (const Case& c : cases) {
@@ -222,7 +251,11 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
     EXPECT_EQ(read_file(name), protected_bytes) << name;
     EXPECT_EQ(QFileInfo(QString::fromStdString(path(name))).permissions() & 0x7077, mode) << name;
   }
+  EXPECT_EQ(read_file(long_existing), protected_bytes);
   EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList({QStringLiteral("nnn*")}),
+            QStringList{});
+  EXPECT_EQ(QDir(QString::fromStdString(path("")))
+                .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System),
             QStringList{});
 
   // A working folder that takes no new file: its name is taken by a file (which fails for

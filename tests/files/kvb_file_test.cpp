@@ -1,6 +1,7 @@
 #include "files/kvb_file.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -199,8 +200,9 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
 }
 
 // A file its owner may not write is never replaced, whoever runs the program (root passes
-// the system's own permission check): its bytes and its mode stay. A name too long for the
-// file system is reported as such, not as a full disk, and leaves nothing behind.
+// the system's own permission check): its bytes and its mode stay. Another owner's file
+// that the user may not write is write-protected as well. A name too long for the file
+// system is reported as such, not as a full disk, and leaves nothing behind.
 TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
   const Bytes earlier = counting(100);
   for (const QFileDevice::Permissions mode :
@@ -222,14 +224,94 @@ TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
     ASSERT_TRUE(QFile::remove(file));
   }
 
-  const std::string long_name = std::string(296, 'n') + ".kvb";  // 300 characters
-  int32_t n = 9;
-  kv::WriteFailure failure = kv::WriteFailure::None;
-  EXPECT_FALSE(kv::writeFi(long_name, counting(10), n, &failure));
-  EXPECT_EQ(failure, kv::WriteFailure::NameRefused);
-  EXPECT_EQ(n, 9);
-  EXPECT_EQ(QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-            QStringList{});
+  // A file of another owner that this user may not write, in a folder that takes new files:
+  // it is write-protected for this user, not a folder that refuses the file. Only root can
+  // give a file to another owner and then write as a third user.
+  if (geteuid() == 0) {
+    const QString folder = dir_->path();
+    const QFileDevice::Permissions folder_mode = QFileInfo(folder).permissions();
+    ASSERT_TRUE(
+        QFile::setPermissions(folder, folder_mode | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    ASSERT_TRUE(QDir(folder).mkdir("shared"));
+    ASSERT_EQ(::chmod(path("shared").c_str(), 0777), 0);
+    put_kvb("shared/theirs.kvb", earlier);
+    const Bytes before = read_file("shared/theirs.kvb");
+    ASSERT_EQ(::chown(path("shared/theirs.kvb").c_str(), 54321, 54321), 0);
+    ASSERT_EQ(::chmod(path("shared/theirs.kvb").c_str(), 0644), 0);
+    int32_t n = 199;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    // The third user runs the program (real and effective user); root's rights come back
+    // from the saved user.
+    ASSERT_EQ(::setresuid(54322, 54322, 0), 0);
+    const bool written = kv::writeFi("shared/theirs.kvb", counting(200, 1), n, &failure);
+    ASSERT_EQ(::setresuid(0, 0, 0), 0);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failure, kv::WriteFailure::WriteProtected);
+    EXPECT_EQ(n, 199);
+    EXPECT_EQ(read_file("shared/theirs.kvb"), before);
+    EXPECT_EQ(QDir(QString::fromStdString(path("shared"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("theirs.kvb")});
+    ASSERT_TRUE(QDir(QString::fromStdString(path("shared"))).removeRecursively());
+    ASSERT_TRUE(QFile::setPermissions(folder, folder_mode));
+  }
+
+  // Names the file system refuses (255 bytes at most): a name too long in itself, and the
+  // name of an existing file that leaves no room for the seven characters more of the
+  // temporary file that replaces it. An earlier file keeps its bytes and nothing is left
+  // behind.
+  struct NameCase {
+    size_t length;
+    bool existing;
+    kv::WriteFailure failure;
+  };
+  for (const NameCase c : {NameCase{300, false, kv::WriteFailure::NameRefused},
+                           NameCase{249, true, kv::WriteFailure::NameRefused},
+                           NameCase{255, true, kv::WriteFailure::NameRefused},
+                           NameCase{248, true, kv::WriteFailure::None}}) {
+    SCOPED_TRACE(c.length);
+    const std::string name = std::string(c.length - 4, 'n') + ".kvb";
+    if (c.existing) put_kvb(name, earlier);
+    const Bytes before = c.existing ? read_file(name) : Bytes{};
+    int32_t n = 9;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    EXPECT_EQ(kv::writeFi(name, counting(10), n, &failure), c.failure == kv::WriteFailure::None);
+    EXPECT_EQ(failure, c.failure);
+    if (c.failure != kv::WriteFailure::None) {
+      EXPECT_EQ(n, 9);
+      if (c.existing) {
+        EXPECT_EQ(read_file(name), before);
+      }
+    } else {
+      EXPECT_EQ(read_file(name).size(), 10u);
+    }
+    const QStringList left =
+        QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    EXPECT_EQ(left, c.existing ? QStringList{QString::fromStdString(name)} : QStringList{});
+    if (c.existing) {
+      ASSERT_TRUE(QFile::remove(QString::fromStdString(path(name))));
+    }
+  }
+}
+
+// Run with root's rights, a save over another user's file leaves it that user's, with its
+// group and its permissions: the new file would otherwise be root's, and root's own access
+// would show in its permissions (a 0200 file would become root's 0600).
+TEST_F(KvbFileTest, ReplacingAnotherUsersFileKeepsItsOwnerGroupAndPermissions) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  for (const mode_t mode : {mode_t{0200}, mode_t{0664}}) {
+    SCOPED_TRACE(QString::number(mode, 8).toStdString());
+    put_kvb("theirs.kvb", counting(100));
+    ASSERT_EQ(::chown(path("theirs.kvb").c_str(), 54321, 54322), 0);
+    ASSERT_EQ(::chmod(path("theirs.kvb").c_str(), mode), 0);
+    int32_t n = 199;
+    ASSERT_TRUE(kv::writeFi("theirs.kvb", counting(200, 1), n));
+    EXPECT_EQ(read_file("theirs.kvb").size(), 200u);
+    struct stat status {};
+    ASSERT_EQ(::lstat(path("theirs.kvb").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 54321u);
+    EXPECT_EQ(status.st_gid, 54322u);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+  }
 }
 
 TEST_F(KvbFileTest, ANameThatIsALinkIsNeverWrittenThrough) {

@@ -262,9 +262,11 @@ TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChang
             "v1-02i-25");
 }
 
-// A backup name that is a link to a file outside the working folder: the backup is refused
-// with the backup's write failure, and the file the link points to keeps its bytes.
-TEST_F(Startup, ABackupNameThatIsALinkIsNotWrittenThroughTheLink) {
+// A backup that cannot be written says why, in the chosen language: a name that is a link
+// to a file outside the working folder (that file keeps its bytes), a write-protected
+// backup that belongs to no firmware of the module (it keeps its bytes and its mode, also
+// with root's rights), a folder in the backup's place.
+TEST_F(Startup, ABackupThatCannotBeWrittenSaysWhy) {
   Module m;
   write_code_file(m);
   QTemporaryDir outside;
@@ -272,16 +274,74 @@ TEST_F(Startup, ABackupNameThatIsALinkIsNotWrittenThroughTheLink) {
   const QByteArray content("not a backup, and not to be replaced");
   const QString target = write_outside_file(outside, QStringLiteral("device"), content);
   ASSERT_FALSE(target.isEmpty());
-  ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("15123.kvb"))));
+  const QString backup = QString::fromStdString(path("15123.kvb"));
+  Bytes stored;  // a backup that ends long before the calibration block
+  const QFileDevice::Permissions read_only =
+      QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  enum class Place { Link, WriteProtected, Folder };
+  struct Case {
+    Place place;
+    const char* lang;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Place::Link, "1",
+       "Backup Copy 15123.kvb was not written: the name belongs to a link or to no regular file"},
+      {Place::Folder, "0",
+       "Sicherungskopie 15123.kvb wurde nicht geschrieben: der Name gehört zu einer "
+       "Verknüpfung oder zu keinem gewöhnlichen File"},
+      {Place::WriteProtected, "0",
+       "Sicherungskopie 15123.kvb wurde nicht geschrieben: das File ist "
+       "schreibgeschützt"},
+      {Place::WriteProtected, "1",
+       "Backup Copy 15123.kvb was not written: the file is write-protected"},
+  };
   auto box = start_box(m, {});
-  press_ok_when_shown();
-  ASSERT_TRUE(run_main());
-  ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].toStdString(), "Backup Copy 15123.kvb: write error");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    switch (c.place) {
+      case Place::Link:
+        ASSERT_TRUE(QFile::link(target, backup));
+        break;
+      case Place::WriteProtected:
+        ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), Bytes(100, 0x44)));
+        ASSERT_TRUE(QFile::setPermissions(backup, read_only));
+        stored = read_file("15123.kvb");
+        break;
+      case Place::Folder:
+        ASSERT_TRUE(QDir(QString::fromStdString(path(""))).mkdir(QStringLiteral("15123.kvb")));
+        break;
+    }
+    kv::SaveSetting("Startup", "lang", c.lang);
+    kv::scripted_answers().shown_messages.clear();
+    sounds_.clear();
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].toStdString(), c.message);
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+    switch (c.place) {
+      case Place::Link:
+        EXPECT_TRUE(QFileInfo(backup).isSymLink());
+        ASSERT_TRUE(QFile::remove(backup));
+        break;
+      case Place::WriteProtected:
+        EXPECT_EQ(QFileInfo(backup).permissions() & 0x7077, read_only);
+        EXPECT_EQ(read_file("15123.kvb"), stored);
+        ASSERT_TRUE(
+            QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(QFile::remove(backup));
+        break;
+      case Place::Folder:
+        EXPECT_TRUE(QFileInfo(backup).isDir());
+        ASSERT_TRUE(QDir(QString::fromStdString(path(""))).rmdir(QStringLiteral("15123.kvb")));
+        break;
+    }
+    end_run();
+  }
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), content);
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(path("15123.kvb"))).isSymLink());
 }
 
 // The live values by the firmware's generation: build 08 has neither SIM status nor
