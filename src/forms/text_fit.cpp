@@ -253,7 +253,7 @@ struct Room {
   std::vector<QRect> fields;  // the controls that are no label and no frame
 };
 
-// The obstacles: the other controls and the texts of the other labels.
+// The obstacles: the other shown controls and the texts of the other shown labels.
 Room room_of(const QWidget* w) {
   Room r;
   r.design = w->property(kDesignRect).toRect();
@@ -265,7 +265,8 @@ Room room_of(const QWidget* w) {
   r.bounds = r.inside.united(r.design);
   for (const QObject* child : parent->children()) {
     const auto* sibling = qobject_cast<const QWidget*>(child);
-    if (sibling == nullptr || sibling == w || sibling->isWindow()) continue;
+    // A hidden control covers nothing, whatever it holds (a picture kept for later).
+    if (sibling == nullptr || sibling == w || sibling->isWindow() || sibling->isHidden()) continue;
     const QRect covers = covered(sibling);
     if (covers.isEmpty()) continue;
     // A frame that the design box already reaches into (a frame drawn around the control)
@@ -430,6 +431,14 @@ double fit_control(QWidget* w, double largest) {
   const Room r = room_of(w);
   const std::vector<QFont> fonts = sizes(font, largest);
   if (fit_in_design_box(w, fonts, r) || fit_by_growth(w, fonts, r)) return w->font().pointSizeF();
+  // The ellipsis is for a text too long for its box: a label whose text fits the box that the
+  // design gave it keeps that box, whatever the design lets reach into it.
+  if (qobject_cast<QLabel*>(w) != nullptr) {
+    Room alone = r;
+    alone.others.clear();
+    w->setGeometry(r.design);
+    if (fit_in_design_box(w, fonts, alone)) return w->font().pointSizeF();
+  }
   show_start_of_text(w, fonts.front(), r);
   return font.pointSizeF();
 }

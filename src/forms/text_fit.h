@@ -2,11 +2,13 @@
 // Every text a control shows fits the control. The design's boxes were measured for a small
 // Windows font; where a box cannot hold its text in the windows' font, the text takes a size
 // up to half a point smaller, else the control grows into free room beside it (covering no
-// other control or text, staying inside its frame), and as the last resort the label shows
-// the start of its text with an ellipsis and the whole text in its tooltip. A caption's text
-// also keeps clear of its frame's border and of the fields in its row. The labels of one
-// column show their texts at one size, the smallest that any of them needs. Each fit starts
-// again from the design's box and font, so a shorter text returns the control to them.
+// other shown control or text, staying inside its frame); a label whose text fits its design
+// box apart from what the design lets reach into it keeps that box, and as the last resort a
+// label shows the start of its text with an ellipsis and the whole text in its tooltip. A
+// caption's text also keeps clear of its frame's border and of the fields in its row. The
+// labels of one column show their texts at one size, the smallest that any of them needs.
+// Each fit starts again from the design's box and font, so a shorter text returns the
+// control to them.
 #include <QRect>
 #include <QString>
 

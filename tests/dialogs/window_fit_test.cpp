@@ -104,6 +104,42 @@ TEST_F(WindowFitTest, AWindowShownWhileFitsAreHeldIsFittedWhenTheHoldEnds) {
   EXPECT_NE(kv::fit_outcome(w), kv::FitOutcome::Design);
 }
 
+// A hidden control covers nothing: the texts beside it take the room they would take without
+// it. Shown or hidden after its window's fit, it changes that room, and the next fit takes it
+// into account as a fit of the whole window does.
+TEST_F(WindowFitTest, AControlShownOrHiddenAfterTheFitIsTakenIntoAccount) {
+  QWidget* caption = control("Caption");
+  set_text(caption, too_long_for(caption));
+  window_->show();
+  const QRect without_it = caption->geometry();
+  // A button right below the caption, in the room its text grows into.
+  auto* below = new QPushButton(QStringLiteral("Later"), window_);
+  below->setObjectName(QStringLiteral("Later"));
+  below->setGeometry(caption->x(), kv::design_box(caption).bottom() + 3, caption->width(), 25);
+  below->hide();
+  kv::fit_texts(window_);
+  ASSERT_TRUE(caption->geometry().intersects(below->geometry()));
+  EXPECT_EQ(caption->geometry(), without_it);
+
+  for (const bool hidden_at_first : {true, false}) {
+    SCOPED_TRACE(hidden_at_first ? "shown after the fit" : "hidden after the fit");
+    window_->hide();
+    below->setHidden(hidden_at_first);
+    window_->show();
+    below->setHidden(!hidden_at_first);
+    kv::fit_texts_of_all_windows();
+    const QRect after_change = caption->geometry();
+    const QFont font_after_change = caption->font();
+    kv::fit_texts(window_);
+    EXPECT_EQ(after_change, caption->geometry());
+    EXPECT_EQ(font_after_change, caption->font());
+    EXPECT_TRUE(kv::text_fits_control(caption));
+    if (!below->isHidden()) {
+      EXPECT_FALSE(caption->geometry().intersects(below->geometry()));
+    }
+  }
+}
+
 // A caption on a tab page that is not the chosen one, its text too long for its box, given
 // before the window is shown or while it is shown: it fits when its tab is chosen.
 TEST_F(WindowFitTest, ACaptionOnATabPageFitsWhenItsTabIsChosen) {

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "all_windows.h"
+#include "capture/capture.h"
 #include "commands/code_file_dialog.h"
 #include "commands/parameter_file_dialogs.h"
 #include "commands/programmer_tab.h"
@@ -36,6 +38,7 @@
 #include "dialogs/frm_splash.h"
 #include "dialogs/frm_timeout.h"
 #include "dialogs/frm_values.h"
+#include "dialogs/scripted_answers.h"
 #include "editor/frm_direkt_sms.h"
 #include "editor/main_window.h"
 #include "forms/control_table.h"
@@ -45,6 +48,7 @@
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
+#include "startup/main_window_port.h"
 #include "support/test_env.h"
 #include "texts/texts.h"
 
@@ -299,6 +303,45 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
     std::ostringstream list;
     for (const std::string& w : where) list << (list.tellp() > 0 ? ", " : "") << w;
     ADD_FAILURE() << failure << " [" << list.str() << "]";
+  }
+}
+
+// The status bar's double click leaves a picture of each tab in that tab's picture holder,
+// which stays hidden: a hidden control covers nothing. After the captures, and as the user
+// then chooses each tab, the main window's texts show as they did before: whole, only the
+// English caption of the box for foreign numbers with its ellipsis. The line of link
+// statistics that a write leaves in LblTime is the text that the holder beside it cut.
+TEST_F(WindowTexts, TheMainWindowsTextsStayWholeAfterTheCaptures) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    kv::modBuffer().versionrom = "v1-02j-27";
+    kv::settings_values().lang = language.english ? 1 : 0;
+    kv::apply_main_texts();
+    kv::FrmMain& main = kv::frmMain();
+    main.show();
+    kv::main_window_port().set_caption("LblTime", std::string(KV_VERSION_TEXT) + ": 0/1, 1 -",
+                                       true);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::sbStatusBar_DblClick();
+    std::set<std::string> elided, failures;
+    for (int tab = 0; tab < main.SSTab1()->count(); ++tab) {
+      main.SSTab1()->setCurrentIndex(tab);
+      QApplication::processEvents();
+      for (QWidget* w : main.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !shown(w) ||
+            qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
+          continue;
+        const std::string name = w->objectName().toStdString();
+        if (kv::text_elided(w)) elided.insert(name);
+        const std::string problem = cut(w);
+        if (!problem.empty()) failures.insert(name + " cut: " + problem);
+      }
+      for (const std::string& problem : layout_problems(&main)) failures.insert(problem);
+    }
+    EXPECT_EQ(elided,
+              language.english ? std::set<std::string>{"Label4(1)"} : std::set<std::string>{});
+    EXPECT_EQ(failures, std::set<std::string>{});
+    kv::unload_all_forms();
   }
 }
 
