@@ -6,9 +6,9 @@
 // box apart from what the design lets reach into it keeps that box, and as the last resort a
 // label shows the start of its text with an ellipsis and the whole text in its tooltip. A
 // caption's text also keeps clear of its frame's border and of the fields in its row. The
-// labels of one column show their texts at one size, the smallest that any of them needs.
-// Each fit starts again from the design's box and font, so a shorter text returns the
-// control to them.
+// labels of one column, and the buttons of one column, show their texts at one size, the
+// smallest that any of them needs. Each fit starts again from the design's box and font, so
+// a shorter text returns the control to them.
 #include <QRect>
 #include <QString>
 
@@ -17,7 +17,7 @@ class QWidget;
 namespace kv {
 
 // Fits the text of one label, button or check box; other controls are left alone. A label
-// that changes its size takes the other labels of its column with it.
+// or button that changes its size takes the others of its column with it.
 void fit_text(QWidget* control);
 // Fits every control of a window, on every tab page.
 void fit_texts(QWidget* window);

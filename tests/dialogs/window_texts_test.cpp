@@ -2,8 +2,8 @@
 // builds whose texts differ: each text that a control shows fits the control in the
 // control's own font (wrapped where the control wraps), every text box holds a value of its
 // full character limit, no check box's box is cut, no label's text lies over another
-// control, the labels of a column show one size, only the texts that nothing else can hold
-// are cut with an ellipsis, and all windows share one font with bold headings.
+// control, the labels and the buttons of a column show one size, only the texts that nothing
+// else can hold are cut with an ellipsis, and all windows share one font with bold headings.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -199,18 +199,25 @@ QRect control_face(const QWidget* w) {
 }
 
 // The problems of the window's layout around its texts: a check box's box cut by the check
-// box's own edge, a label's text over another control's face, and labels of one column (one
-// container, one left edge and width in the design, one alignment across and weight) shown
-// at different sizes.
+// box's own edge, a label's text over another control's face, and labels or buttons of one
+// column (one container, one left edge and width in the design, one alignment across and
+// weight) shown at different sizes.
 std::vector<std::string> layout_problems(QWidget* window) {
   std::vector<std::string> problems;
-  std::map<std::tuple<QWidget*, int, int, int, bool>, std::map<double, std::string>> columns;
+  // By container, labels or buttons, design left edge and width, alignment across, weight.
+  using Column = std::tuple<QWidget*, bool, int, int, int, bool>;
+  std::map<Column, std::map<double, std::string>> columns;
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (w->objectName().isEmpty() || !shown(w)) continue;
     const std::string name = w->objectName().toStdString();
     if (auto* box = qobject_cast<QCheckBox*>(w);
         box != nullptr && !box->rect().contains(check_box_indicator(box)))
       problems.push_back(name + ": its box is cut by its edge");
+    const QRect design = kv::design_box(w);
+    if (auto* button = qobject_cast<QPushButton*>(w);
+        button != nullptr && !button->text().isEmpty())
+      columns[{w->parentWidget(), true, design.left(), design.width(), int(Qt::AlignHCenter),
+               button->font().bold()}][button->font().pointSizeF()] = name;
     auto* label = qobject_cast<QLabel*>(w);
     if (label == nullptr || label->text().isEmpty() ||
         qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
@@ -222,8 +229,7 @@ std::vector<std::string> layout_problems(QWidget* window) {
       if (control_face(other).intersects(text))
         problems.push_back(name + ": its text lies over " + other->objectName().toStdString());
     }
-    const QRect design = kv::design_box(label);
-    columns[{w->parentWidget(), design.left(), design.width(),
+    columns[{w->parentWidget(), false, design.left(), design.width(),
              int(label->alignment() & Qt::AlignHorizontal_Mask), label->font().bold()}]
            [label->font().pointSizeF()] = name;
   }
