@@ -2,8 +2,9 @@
 // builds whose texts differ: each text that a control shows fits the control in the
 // control's own font (wrapped where the control wraps), every text box holds a value of its
 // full character limit, no check box's box is cut, no label's text lies over another
-// control, the labels and the buttons of a column show one size, only the texts that nothing
-// else can hold are cut with an ellipsis, and all windows share one font with bold headings.
+// control, a caption of one line sits level with its check box, the labels and the buttons
+// of a column show one size, only the texts that nothing else can hold are cut with an
+// ellipsis, and all windows share one font with bold headings.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -198,10 +201,23 @@ QRect control_face(const QWidget* w) {
   return {};
 }
 
+// A caption of one line sits level with the box of the check box that it names, within a
+// pixel; what is wrong, or nothing.
+std::string off_level(const QLabel* caption, const QCheckBox* box) {
+  const QRect text = drawn_text(caption);
+  if (text.height() >= 2 * QFontMetrics(caption->font()).lineSpacing()) return {};
+  const QRect indicator = check_box_indicator(box).translated(box->pos());
+  const int twice_off = (text.top() + text.bottom()) - (indicator.top() + indicator.bottom());
+  if (std::abs(twice_off) <= 2) return {};
+  return "its text lies " + std::to_string(twice_off / 2.0) + " px off the middle of " +
+         box->objectName().toStdString();
+}
+
 // The problems of the window's layout around its texts: a check box's box cut by the check
-// box's own edge, a label's text over another control's face, and labels or buttons of one
-// column (one container, one left edge and width in the design, one alignment across and
-// weight) shown at different sizes.
+// box's own edge, a label's text over another control's face, a caption of one line off the
+// middle of the check box it names, and labels or buttons of one column (one container, one
+// left edge and width in the design, one alignment across and weight) shown at different
+// sizes.
 std::vector<std::string> layout_problems(QWidget* window) {
   std::vector<std::string> problems;
   // By container, labels or buttons, design left edge and width, alignment across, weight.
@@ -223,6 +239,9 @@ std::vector<std::string> layout_problems(QWidget* window) {
         qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
       continue;
     const QRect text = drawn_text(label);
+    if (const auto* box = qobject_cast<const QCheckBox*>(label->buddy()))
+      if (const std::string off = off_level(label, box); !off.empty())
+        problems.push_back(name + ": " + off);
     for (QObject* child : w->parentWidget()->children()) {
       auto* other = qobject_cast<QWidget*>(child);
       if (other == nullptr || other == w || other->isWindow() || !shown(other)) continue;
@@ -309,6 +328,40 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
     std::ostringstream list;
     for (const std::string& w : where) list << (list.tellp() > 0 ? ", " : "") << w;
     ADD_FAILURE() << failure << " [" << list.str() << "]";
+  }
+}
+
+// The captions beside check boxes name their boxes, so a click on the caption and assistive
+// tools reach the box, and sit level with them, also a caption whose one word is wider than
+// the design's box ("English" of the start dialog).
+TEST_F(WindowTexts, ACheckBoxsCaptionNamesItsBoxAndSitsLevelWithIt) {
+  const struct {
+    const char* window;
+    const char* caption;
+    const char* box;
+  } captions[] = {
+      {"frmSplash", "Label4", "CBsound"}, {"frmSplash", "Label1", "CBenglish"},
+      {"frmMain", "Label4(18)", "CBup"},  {"frmMain", "Label4(15)", "CBec"},
+      {"frmMain", "Label4(0)", "CBtsz"},  {"frmMain", "Label4(1)", "CBrf"},
+      {"frmMain", "Label4(16)", "CBpu"},
+  };
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    const std::vector<QWidget*> windows = open_windows(language, 27);
+    for (const auto& c : captions) {
+      SCOPED_TRACE(c.caption);
+      const auto window = std::find_if(windows.begin(), windows.end(), [&c](const QWidget* w) {
+        return w->objectName() == QString::fromUtf8(c.window);
+      });
+      ASSERT_NE(window, windows.end());
+      const auto* caption = (*window)->findChild<QLabel*>(QString::fromUtf8(c.caption));
+      const auto* box = (*window)->findChild<QCheckBox*>(QString::fromUtf8(c.box));
+      ASSERT_NE(caption, nullptr);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(caption->buddy(), box);
+      EXPECT_EQ(off_level(caption, box), "");
+    }
+    kv::unload_all_forms();
   }
 }
 
