@@ -502,6 +502,18 @@ void fit_text(QWidget* w) {
     fit_in_column(w);
 }
 
+bool set_control_text(QWidget* control, const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(control))
+    label->setText(text);
+  else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    button->setText(text);
+  else
+    return false;
+  // A hidden window fits its texts when it is shown.
+  if (control->window()->isVisible()) fit_text(control);
+  return true;
+}
+
 namespace {
 
 // A window is fitted in parts: the window itself, and each tab page on its own, which is

@@ -19,6 +19,10 @@ namespace kv {
 // Fits the text of one label, button or check box; other controls are left alone. A label
 // or button that changes its size takes the others of its column with it.
 void fit_text(QWidget* control);
+// Gives a label or button a new text, as the program sets a caption: on a shown window the
+// text fits at once, a hidden window fits it when it is shown. Any other control keeps its
+// text (as does a null control), and the answer is false.
+bool set_control_text(QWidget* control, const QString& text);
 // Fits every control of a window, on every tab page.
 void fit_texts(QWidget* window);
 // After new texts: fits every shown window that fits its texts and whose texts, fonts or
