@@ -29,9 +29,9 @@ void fit_texts(QWidget* window);
 // boxes changed since its last fit. A hidden window is left to its next showing, and a tab
 // page that is not the chosen one to the choice of its tab.
 void fit_texts_of_all_windows();
-// The window fits its texts when it is shown, and a tab page of it when its tab is chosen,
-// unless nothing changed since their last fit; the form builder sets this up for every
-// window it builds.
+// The window fits its texts when it is shown (a window that is shown already at once), and a
+// tab page of it when its tab is chosen, unless nothing changed since their last fit; the
+// form builder sets this up for every window it builds.
 void fit_texts_on_show(QWidget* window);
 
 // Whether the control's text, in its font and at its present box, lies whole in the area

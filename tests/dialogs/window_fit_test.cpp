@@ -1,7 +1,8 @@
-// When a window's texts are fitted: at its showing, a tab page's when its tab is chosen,
-// after new texts while shown, and once at the end of a hold. A window or page is fitted
-// again only when something changed since its last fit, so a text changed while it was
-// hidden must still fit when it is shown again.
+// When a window's texts are fitted: at its showing (at once when it is shown already), a tab
+// page's when its tab is chosen, after new texts while shown, and once at the end of a hold.
+// A window or page is fitted again only when something changed since its last fit, so a text
+// changed while it was hidden must still fit when it is shown again, and a control shown or
+// hidden since counts as a change.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -138,6 +139,22 @@ TEST_F(WindowFitTest, AControlShownOrHiddenAfterTheFitIsTakenIntoAccount) {
       EXPECT_FALSE(caption->geometry().intersects(below->geometry()));
     }
   }
+}
+
+// A window that starts to fit its texts while it is shown is fitted at once, not only at
+// its next showing.
+TEST_F(WindowFitTest, AWindowAlreadyShownIsFittedWhenItStartsToFitItsTexts) {
+  QWidget window;
+  window.setFixedSize(300, 200);
+  auto* caption = new QLabel(&window);
+  caption->setObjectName(QStringLiteral("Late"));
+  caption->setWordWrap(true);
+  caption->setGeometry(20, 20, 80, 17);
+  caption->setText(too_long_for(caption));
+  window.show();
+  ASSERT_FALSE(kv::text_fits_control(caption));
+  kv::fit_texts_on_show(&window);
+  EXPECT_TRUE(kv::text_fits_control(caption));
 }
 
 // A caption on a tab page that is not the chosen one, its text too long for its box, given
