@@ -11,6 +11,7 @@
 #include "files/code_file.h"
 #include "files/kvb_file.h"
 #include "forms/form_instance.h"
+#include "forms/text_fit.h"
 #include "forms/win1252.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
@@ -83,7 +84,7 @@ void FrmROMfromFi::take_answer(const FileAnswer& answer) {
 void FrmROMfromFi::CBut_unload_Click() {
   WindowPort& w = kv::window();
   auto& mb = modBuffer();
-  Label1->setText(from_cp1252(msg().msg_nichts_geladen));
+  set_control_text(Label1, from_cp1252(msg().msg_nichts_geladen));
   w.set_lamp(Lamp::Code, false);
   w.set_caption("LB_ROMInfo", "");
   w.set_caption("LB_EEPInfo", "");
@@ -129,7 +130,7 @@ void FrmROMfromFi::Filekvb_DblClick() {
   mb.filename = mb.codefile;
   const std::string shown = to_cp1252(chosen);
   if (romfromFi() <= 0) {
-    Label1->setText(chosen + from_cp1252(msg().msg_kein_codefile));
+    set_control_text(Label1, chosen + from_cp1252(msg().msg_kein_codefile));
     play_wav("error.wav");
     w.set_lamp(Lamp::Code, false);
     w.set_enabled("CBut_ROMtoKV", false);
@@ -146,7 +147,7 @@ void FrmROMfromFi::Filekvb_DblClick() {
   put_module_values_into_code_image();
   w.set_lamp(Lamp::Parameters, true);
   w.set_caption("LB_EEPInfo", "version=" + mb.versioneep);
-  Label1->setText(chosen + QStringLiteral(" loaded"));
+  set_control_text(Label1, chosen + QStringLiteral(" loaded"));
   play_wav("complete.wav");
   w.set_lamp(Lamp::Code, true);
   hide();

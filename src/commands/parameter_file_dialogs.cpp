@@ -9,6 +9,7 @@
 #include "editor/field_enabling.h"
 #include "files/parameter_file.h"
 #include "forms/form_instance.h"
+#include "forms/text_fit.h"
 #include "forms/win1252.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
@@ -139,7 +140,7 @@ void FrmEEPfromFi::take_answer(const FileAnswer& answer) {
 
 void FrmEEPfromFi::CBut_unload_Click() {
   WindowPort& w = kv::window();
-  Label1->setText(QStringLiteral("nichts geladen"));
+  set_control_text(Label1, QStringLiteral("nichts geladen"));
   w.set_lamp(Lamp::Parameters, false);
   set_enabled_all({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);
   w.set_caption("LB_EEPInfo", "");
@@ -154,7 +155,7 @@ void FrmEEPfromFi::Filekvb_DblClick() {
   mb.filename = chosen.toStdString();
   const int32_t r = eepfromFi();
   if (r > 0) {
-    Label1->setText(chosen + QStringLiteral(" loaded"));
+    set_control_text(Label1, chosen + QStringLiteral(" loaded"));
     play_wav("complete.wav");
     w.set_lamp(Lamp::Parameters, true);
     w.set_enabled("CBut_EEPtoFi", true);
@@ -168,8 +169,8 @@ void FrmEEPfromFi::Filekvb_DblClick() {
     hide_and_unload();
     return;
   }
-  Label1->setText(r == -1 ? QStringLiteral("Version passt nicht zum geladenen Code")
-                          : chosen + QStringLiteral(" fehlerhaft"));
+  set_control_text(Label1, r == -1 ? QStringLiteral("Version passt nicht zum geladenen Code")
+                                   : chosen + QStringLiteral(" fehlerhaft"));
   play_wav("error.wav");
   w.set_lamp(Lamp::Parameters, false);
   set_enabled_all({"CBut_EEPtoFi", "CBut_EEPtoKV", "CBut_ROMtoKV"}, false);

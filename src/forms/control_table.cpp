@@ -479,13 +479,17 @@ void ControlBuilder::find_buddies(const std::vector<QLabel*>& labels,
   }
 }
 
-// A caption of one line sits centred on its field's row, whatever its design top.
+// A caption of one line sits centred on its field's row, whatever its design top. One line
+// as the caption wraps: a single word wider than its box is still one line, which the text
+// fit makes room for beside it.
 void ControlBuilder::centre_captions_on_their_rows(const std::vector<QLabel*>& labels) {
   for (QLabel* label : labels) {
     const QWidget* buddy = label->buddy();
-    if (buddy == nullptr || label->text().contains(QLatin1Char('\n')) ||
-        QFontMetrics(label->font()).horizontalAdvance(label->text()) >
-            label->contentsRect().width())
+    if (buddy == nullptr) continue;
+    const QFontMetrics metrics(label->font());
+    const QRect area = label->contentsRect();
+    if (metrics.boundingRect(area, Qt::TextWordWrap, label->text()).height() >
+        metrics.boundingRect(area, Qt::TextSingleLine, label->text()).height())
       continue;
     QRect r = label->geometry();
     r.moveTop(buddy->y() + (buddy->height() - r.height()) / 2);

@@ -26,7 +26,8 @@ constexpr const char* kDesignFont = "kvDesignFont";
 constexpr const char* kDesignMargins = "kvDesignMargins";
 // A label cut with an ellipsis: the text it shows.
 constexpr const char* kShownText = "kvShownText";
-// A label's text: the size it needs on its own, and the size its column gives it.
+// A label's or button's text: the size it needs on its own, and the size its column gives
+// it.
 constexpr const char* kOwnSize = "kvOwnSize";
 constexpr const char* kColumnSize = "kvColumnSize";
 // Marks a window that fits its texts.
@@ -253,7 +254,7 @@ struct Room {
   std::vector<QRect> fields;  // the controls that are no label and no frame
 };
 
-// The obstacles: the other controls and the texts of the other labels.
+// The obstacles: the other shown controls and the texts of the other shown labels.
 Room room_of(const QWidget* w) {
   Room r;
   r.design = w->property(kDesignRect).toRect();
@@ -265,7 +266,8 @@ Room room_of(const QWidget* w) {
   r.bounds = r.inside.united(r.design);
   for (const QObject* child : parent->children()) {
     const auto* sibling = qobject_cast<const QWidget*>(child);
-    if (sibling == nullptr || sibling == w || sibling->isWindow()) continue;
+    // A hidden control covers nothing, whatever it holds (a picture kept for later).
+    if (sibling == nullptr || sibling == w || sibling->isWindow() || sibling->isHidden()) continue;
     const QRect covers = covered(sibling);
     if (covers.isEmpty()) continue;
     // A frame that the design box already reaches into (a frame drawn around the control)
@@ -430,45 +432,63 @@ double fit_control(QWidget* w, double largest) {
   const Room r = room_of(w);
   const std::vector<QFont> fonts = sizes(font, largest);
   if (fit_in_design_box(w, fonts, r) || fit_by_growth(w, fonts, r)) return w->font().pointSizeF();
+  // The ellipsis is for a text too long for its box: a label whose text fits the box that the
+  // design gave it keeps that box, whatever the design lets reach into it.
+  if (qobject_cast<QLabel*>(w) != nullptr) {
+    Room alone = r;
+    alone.others.clear();
+    w->setGeometry(r.design);
+    if (fit_in_design_box(w, fonts, alone)) return w->font().pointSizeF();
+  }
   show_start_of_text(w, fonts.front(), r);
   return font.pointSizeF();
 }
 
-// The labels of a label's column, the label among them: the labels of its container that
-// the design gives the same left edge and width, font and alignment across, which the design
-// tables give the captions of one column. (The builder sets a one-line caption's alignment
-// down to its row, so that alignment does not count.)
-std::vector<QLabel*> column_of(QLabel* label) {
-  const QRect box = design_box(label);
-  const QFont font = design_font(label);
-  const auto across = [](const QLabel* l) { return l->alignment() & Qt::AlignHorizontal_Mask; };
-  std::vector<QLabel*> column;
-  for (QObject* child : label->parentWidget()->children()) {
-    auto* other = qobject_cast<QLabel*>(child);
-    if (other == nullptr || !fittable(other)) continue;
+// Whether two controls are of one kind for a column: labels with labels, buttons with
+// buttons.
+bool same_kind(const QWidget* a, const QWidget* b) {
+  return (qobject_cast<const QLabel*>(a) != nullptr) ==
+             (qobject_cast<const QLabel*>(b) != nullptr) &&
+         (qobject_cast<const QPushButton*>(a) != nullptr) ==
+             (qobject_cast<const QPushButton*>(b) != nullptr);
+}
+
+// The controls of a label's or button's column, the control among them: the labels (or the
+// buttons) of its container that the design gives the same left edge and width, font and
+// alignment across, which the design tables give the captions and the commands of one
+// column. (The builder sets a one-line caption's alignment down to its row, so that
+// alignment does not count.)
+std::vector<QWidget*> column_of(QWidget* control) {
+  const QRect box = design_box(control);
+  const QFont font = design_font(control);
+  const auto across = [](const QWidget* w) { return alignment_of(w) & Qt::AlignHorizontal_Mask; };
+  std::vector<QWidget*> column;
+  for (QObject* child : control->parentWidget()->children()) {
+    auto* other = qobject_cast<QWidget*>(child);
+    if (other == nullptr || !fittable(other) || !same_kind(other, control)) continue;
     const QRect other_box = design_box(other);
-    if (other == label || (other_box.left() == box.left() && other_box.width() == box.width() &&
-                           across(other) == across(label) && design_font(other) == font))
+    if (other == control || (other_box.left() == box.left() && other_box.width() == box.width() &&
+                             across(other) == across(control) && design_font(other) == font))
       column.push_back(other);
   }
   return column;
 }
 
-// Fits a label, then gives its column one size: the smallest that a label of the column
-// needs on its own. The others are fitted again when that size changes.
-void fit_label(QLabel* label) {
-  const double own = fit_control(label, design_font(label).pointSizeF());
-  label->setProperty(kOwnSize, label->text().isEmpty() ? QVariant() : QVariant(own));
-  const std::vector<QLabel*> column = column_of(label);
-  double size = design_font(label).pointSizeF();
-  for (const QLabel* l : column)
-    if (const QVariant needs = l->property(kOwnSize); needs.isValid())
+// Fits a label or button, then gives its column one size: the smallest that a control of the
+// column needs on its own. The others are fitted again when that size changes.
+void fit_in_column(QWidget* control) {
+  const double own = fit_control(control, design_font(control).pointSizeF());
+  control->setProperty(kOwnSize, text_of(control).isEmpty() ? QVariant() : QVariant(own));
+  const std::vector<QWidget*> column = column_of(control);
+  double size = design_font(control).pointSizeF();
+  for (const QWidget* w : column)
+    if (const QVariant needs = w->property(kOwnSize); needs.isValid())
       size = std::min(size, needs.toDouble());
-  for (QLabel* l : column) {
-    const QVariant given = l->property(kColumnSize);
-    const double current = l == label ? own : given.isValid() ? given.toDouble() : 0.0;
-    if (current != size && !l->text().isEmpty()) fit_control(l, size);
-    l->setProperty(kColumnSize, size);
+  for (QWidget* w : column) {
+    const QVariant given = w->property(kColumnSize);
+    const double current = w == control ? own : given.isValid() ? given.toDouble() : 0.0;
+    if (current != size && !text_of(w).isEmpty()) fit_control(w, size);
+    w->setProperty(kColumnSize, size);
   }
 }
 
@@ -476,10 +496,22 @@ void fit_label(QLabel* label) {
 
 void fit_text(QWidget* w) {
   if (!fittable(w)) return;
-  if (auto* label = qobject_cast<QLabel*>(w))
-    fit_label(label);
-  else
+  if (qobject_cast<QCheckBox*>(w) != nullptr)
     fit_control(w, design_font(w).pointSizeF());
+  else
+    fit_in_column(w);
+}
+
+bool set_control_text(QWidget* control, const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(control))
+    label->setText(text);
+  else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    button->setText(text);
+  else
+    return false;
+  // A hidden window fits its texts when it is shown.
+  if (control->window()->isVisible()) fit_text(control);
+  return true;
 }
 
 namespace {

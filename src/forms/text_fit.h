@@ -2,11 +2,13 @@
 // Every text a control shows fits the control. The design's boxes were measured for a small
 // Windows font; where a box cannot hold its text in the windows' font, the text takes a size
 // up to half a point smaller, else the control grows into free room beside it (covering no
-// other control or text, staying inside its frame), and as the last resort the label shows
-// the start of its text with an ellipsis and the whole text in its tooltip. A caption's text
-// also keeps clear of its frame's border and of the fields in its row. The labels of one
-// column show their texts at one size, the smallest that any of them needs. Each fit starts
-// again from the design's box and font, so a shorter text returns the control to them.
+// other shown control or text, staying inside its frame); a label whose text fits its design
+// box apart from what the design lets reach into it keeps that box, and as the last resort a
+// label shows the start of its text with an ellipsis and the whole text in its tooltip. A
+// caption's text also keeps clear of its frame's border and of the fields in its row. The
+// labels of one column, and the buttons of one column, show their texts at one size, the
+// smallest that any of them needs. Each fit starts again from the design's box and font, so
+// a shorter text returns the control to them.
 #include <QRect>
 #include <QString>
 
@@ -15,17 +17,21 @@ class QWidget;
 namespace kv {
 
 // Fits the text of one label, button or check box; other controls are left alone. A label
-// that changes its size takes the other labels of its column with it.
+// or button that changes its size takes the others of its column with it.
 void fit_text(QWidget* control);
+// Gives a label or button a new text, as the program sets a caption: on a shown window the
+// text fits at once, a hidden window fits it when it is shown. Any other control keeps its
+// text (as does a null control), and the answer is false.
+bool set_control_text(QWidget* control, const QString& text);
 // Fits every control of a window, on every tab page.
 void fit_texts(QWidget* window);
 // After new texts: fits every shown window that fits its texts and whose texts, fonts or
 // boxes changed since its last fit. A hidden window is left to its next showing, and a tab
 // page that is not the chosen one to the choice of its tab.
 void fit_texts_of_all_windows();
-// The window fits its texts when it is shown, and a tab page of it when its tab is chosen,
-// unless nothing changed since their last fit; the form builder sets this up for every
-// window it builds.
+// The window fits its texts when it is shown (a window that is shown already at once), and a
+// tab page of it when its tab is chosen, unless nothing changed since their last fit; the
+// form builder sets this up for every window it builds.
 void fit_texts_on_show(QWidget* window);
 
 // Whether the control's text, in its font and at its present box, lies whole in the area

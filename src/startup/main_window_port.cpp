@@ -25,14 +25,8 @@ class MainWindowPort final : public WindowPort {
 
   void set_caption(const std::string& control, const std::string& text, bool repaint) override {
     QWidget* w = widget(control);
-    if (auto* label = qobject_cast<QLabel*>(w))
-      label->setText(from_cp1252(text));
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-      button->setText(from_cp1252(text));
-    else
-      return;  // no label or button of that name: the assignment is skipped
-    // A shown window's caption fits at once; a hidden window fits its texts when shown.
-    if (w->window()->isVisible()) fit_text(w);
+    // No label or button of that name: the assignment is skipped.
+    if (!set_control_text(w, from_cp1252(text))) return;
     // Shows the text at once, also inside an operation that handles no window messages.
     if (repaint) w->repaint();
   }

@@ -176,17 +176,21 @@ TEST_F(CodeFileDialog, RefusesADamagedBlock) {
 }
 
 // A file of the list that is no code file: its name and the reason in the status line, the
-// dialog stays; a double click on another file then loads that one.
+// dialog stays; a double click on another file then loads that one. A long name without
+// blanks, which no line of the status can hold, shows its start with an ellipsis.
 TEST_F(CodeFileDialog, NoCodeFileThenAnother) {
   module_block_read();
-  write_kvb("v1-02j-28.kvb", kvfixture::parameter_file(Bytes(2048, 0x11), "v1-02j-28"));
+  const std::string name = "v1-02j-28_Sicherung_der_Anlage_Musterstrasse_vom_14.12.2024.kvb";
+  write_kvb(name, kvfixture::parameter_file(Bytes(2048, 0x11), "v1-02j-28"));
   kv::FrmROMfromFi& dialog = kv::frmROMfromFi();
   dialog.Filekvb->set_pattern(kv::code_file_pattern());
   dialog.Filekvb->refresh();
+  dialog.show();
 
-  ASSERT_TRUE(dialog.Filekvb->select("v1-02j-28.kvb"));
+  ASSERT_TRUE(dialog.Filekvb->select(QString::fromStdString(name)));
   dialog.Filekvb_DblClick();
-  EXPECT_EQ(status(), "v1-02j-28.kvb ist kein Code-File");
+  EXPECT_EQ(status(), name + " ist kein Code-File");
+  EXPECT_TRUE(shows_its_text(dialog.Label1));
   EXPECT_EQ(sounds_.back(), "error.wav");
   EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
   EXPECT_FALSE(enabled("CBut_ROMtoKV"));

@@ -1,6 +1,8 @@
 #include "commands_fixture.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include "dialogs/scripted_answers.h"
 #include "editor/main_window.h"
 #include "files/kvb_file.h"
+#include "forms/text_fit.h"
 #include "images/eeprom_map.h"
 #include "images/module_values.h"
 #include "images/version_selection.h"
@@ -19,6 +22,16 @@
 #include "texts/texts.h"
 
 namespace kvtest {
+
+bool shows_its_text(const QLabel* label) {
+  const QString shown = kv::shown_text(label);
+  if (shown != label->text() &&
+      (!shown.endsWith(QChar(0x2026)) || !kv::shown_tooltip(label).startsWith(label->text())))
+    return false;
+  const QRect area = label->contentsRect();
+  const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+  return area.contains(QFontMetrics(label->font()).boundingRect(area, flags, shown));
+}
 
 int box_cpu(kvfixture::Cpu cpu) {
   switch (cpu) {

@@ -16,6 +16,8 @@
 #include "support/box_launcher.h"
 #include "support/test_env.h"
 
+class QLabel;
+
 namespace kvtest {
 
 // A module: processor, firmware and serial number in its flash, and its EEPROM.
@@ -42,6 +44,10 @@ kv::Bytes module_calib_block(const ModuleSpec& mod);
 // A valid EEPROM image for a version: a pattern with the end marker where its map has it,
 // the name of input e1 set to `e1_name`.
 kv::Bytes valid_eeprom(const std::string& version, int32_t size, const std::string& e1_name);
+
+// Whether a shown status line shows its text whole in its box, or, where its window holds
+// no room for it, the start of it with an ellipsis and the whole text as its tooltip.
+bool shows_its_text(const QLabel* label);
 
 class CommandsTest : public KvTest {
  protected:

@@ -468,6 +468,9 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   other.push_back(0);
   write_kvb("Andere.kvb", other);
   write_kvb("Kaputt.kvb", Bytes(100, 0x01));
+  // A long name without blanks, which no line of the status can hold.
+  const char* long_name = "Kaputt_Sicherung_der_Anlage_Musterstrasse_vom_14.12.2024.kvb";
+  write_kvb(long_name, Bytes(100, 0x01));
   // R 8192, the 1024-byte image and the trailer at P = 9218 (20 00 24 02), one filler byte.
   const Bytes code = kvfixture::code_file(maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27"));
   ASSERT_EQ(Bytes(code.begin() + 9216, code.end()), (Bytes{0x20, 0x00, 0x24, 0x02, 0xFF}));
@@ -497,11 +500,12 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
   kv::window().set_enabled("CBut_EEPtoFi", true);
   kv::FrmEEPfromFi& dialog = kv::frmEEPfromFi();
   dialog.Filekvb->refresh();
+  dialog.show();
 
   ASSERT_TRUE(dialog.Filekvb->select("Andere.kvb"));
   dialog.Filekvb_DblClick();
   EXPECT_EQ(dialog.Label1->text(), "Version passt nicht zum geladenen Code");
-  for (const char* name : {"Kaputt.kvb", "Defekt1.kvb", "Defekt2.kvb", "Defekt3.kvb"}) {
+  for (const char* name : {"Kaputt.kvb", long_name, "Defekt1.kvb", "Defekt2.kvb", "Defekt3.kvb"}) {
     SCOPED_TRACE(name);
     kv::window().set_lamp(kv::Lamp::Parameters, true);
     kv::window().set_enabled("CBut_EEPtoFi", true);
@@ -509,6 +513,7 @@ TEST_F(ParameterFileLoad, RefusedFilesLeaveNothingLoaded) {
     ASSERT_TRUE(dialog.Filekvb->select(name));
     dialog.Filekvb_DblClick();
     EXPECT_EQ(dialog.Label1->text(), QString::fromLatin1(name) + " fehlerhaft");
+    EXPECT_TRUE(shows_its_text(dialog.Label1));
     EXPECT_FALSE(kv::window().lamp(kv::Lamp::Parameters));
     EXPECT_FALSE(enabled("CBut_EEPtoFi"));
     EXPECT_EQ(caption("LB_EEPInfo"), "");

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 #include "forms/control_table.h"
@@ -45,14 +46,27 @@ class TextFitTest : public ::testing::Test {
   QWidget* window_ = nullptr;
 };
 
+// Also where the design lets a neighbour reach into the box: a picture that overlaps the
+// box's first column of pixels takes nothing of the text's own room.
 TEST_F(TextFitTest, ATextThatFitsKeepsTheDesignsBoxAndSize) {
   QLabel* l = label("Free");
   const QRect design = l->geometry();
   const QFont font = l->font();
-  kv::fit_text(l);
-  EXPECT_EQ(l->geometry(), design);
-  EXPECT_EQ(l->font(), font);
-  EXPECT_EQ(kv::fit_outcome(l), kv::FitOutcome::Design);
+  auto* picture = new QLabel(window_);
+  picture->setObjectName(QStringLiteral("Picture"));
+  QPixmap pixmap(10, design.height());
+  pixmap.fill(Qt::gray);
+  picture->setPixmap(pixmap);
+  picture->setGeometry(design.left() - 9, design.top(), 10, design.height());
+  for (const bool neighbour : {false, true}) {
+    SCOPED_TRACE(neighbour ? "a picture reaching into the box" : "free room");
+    picture->setVisible(neighbour);
+    kv::fit_text(l);
+    EXPECT_EQ(l->geometry(), design);
+    EXPECT_EQ(l->font(), font);
+    EXPECT_EQ(kv::fit_outcome(l), kv::FitOutcome::Design);
+    EXPECT_EQ(kv::shown_text(l), QStringLiteral("Name"));
+  }
   EXPECT_EQ(font.family(), kv::window_font(QFont()).family());
   EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
 }

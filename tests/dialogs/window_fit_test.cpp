@@ -1,7 +1,8 @@
-// When a window's texts are fitted: at its showing, a tab page's when its tab is chosen,
-// after new texts while shown, and once at the end of a hold. A window or page is fitted
-// again only when something changed since its last fit, so a text changed while it was
-// hidden must still fit when it is shown again.
+// When a window's texts are fitted: at its showing (at once when it is shown already), a tab
+// page's when its tab is chosen, after new texts while shown, and once at the end of a hold.
+// A window or page is fitted again only when something changed since its last fit, so a text
+// changed while it was hidden must still fit when it is shown again, and a control shown or
+// hidden since counts as a change.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -102,6 +103,58 @@ TEST_F(WindowFitTest, AWindowShownWhileFitsAreHeldIsFittedWhenTheHoldEnds) {
   }
   EXPECT_TRUE(kv::text_fits_control(w));
   EXPECT_NE(kv::fit_outcome(w), kv::FitOutcome::Design);
+}
+
+// A hidden control covers nothing: the texts beside it take the room they would take without
+// it. Shown or hidden after its window's fit, it changes that room, and the next fit takes it
+// into account as a fit of the whole window does.
+TEST_F(WindowFitTest, AControlShownOrHiddenAfterTheFitIsTakenIntoAccount) {
+  QWidget* caption = control("Caption");
+  set_text(caption, too_long_for(caption));
+  window_->show();
+  const QRect without_it = caption->geometry();
+  // A button right below the caption, in the room its text grows into.
+  auto* below = new QPushButton(QStringLiteral("Later"), window_);
+  below->setObjectName(QStringLiteral("Later"));
+  below->setGeometry(caption->x(), kv::design_box(caption).bottom() + 3, caption->width(), 25);
+  below->hide();
+  kv::fit_texts(window_);
+  ASSERT_TRUE(caption->geometry().intersects(below->geometry()));
+  EXPECT_EQ(caption->geometry(), without_it);
+
+  for (const bool hidden_at_first : {true, false}) {
+    SCOPED_TRACE(hidden_at_first ? "shown after the fit" : "hidden after the fit");
+    window_->hide();
+    below->setHidden(hidden_at_first);
+    window_->show();
+    below->setHidden(!hidden_at_first);
+    kv::fit_texts_of_all_windows();
+    const QRect after_change = caption->geometry();
+    const QFont font_after_change = caption->font();
+    kv::fit_texts(window_);
+    EXPECT_EQ(after_change, caption->geometry());
+    EXPECT_EQ(font_after_change, caption->font());
+    EXPECT_TRUE(kv::text_fits_control(caption));
+    if (!below->isHidden()) {
+      EXPECT_FALSE(caption->geometry().intersects(below->geometry()));
+    }
+  }
+}
+
+// A window that starts to fit its texts while it is shown is fitted at once, not only at
+// its next showing.
+TEST_F(WindowFitTest, AWindowAlreadyShownIsFittedWhenItStartsToFitItsTexts) {
+  QWidget window;
+  window.setFixedSize(300, 200);
+  auto* caption = new QLabel(&window);
+  caption->setObjectName(QStringLiteral("Late"));
+  caption->setWordWrap(true);
+  caption->setGeometry(20, 20, 80, 17);
+  caption->setText(too_long_for(caption));
+  window.show();
+  ASSERT_FALSE(kv::text_fits_control(caption));
+  kv::fit_texts_on_show(&window);
+  EXPECT_TRUE(kv::text_fits_control(caption));
 }
 
 // A caption on a tab page that is not the chosen one, its text too long for its box, given

@@ -2,8 +2,9 @@
 // builds whose texts differ: each text that a control shows fits the control in the
 // control's own font (wrapped where the control wraps), every text box holds a value of its
 // full character limit, no check box's box is cut, no label's text lies over another
-// control, the labels of a column show one size, only the texts that nothing else can hold
-// are cut with an ellipsis, and all windows share one font with bold headings.
+// control, a caption of one line sits level with its check box, the labels and the buttons
+// of a column show one size, only the texts that nothing else can hold are cut with an
+// ellipsis, and all windows share one font with bold headings.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,9 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "all_windows.h"
+#include "capture/capture.h"
 #include "commands/code_file_dialog.h"
 #include "commands/parameter_file_dialogs.h"
 #include "commands/programmer_tab.h"
@@ -36,6 +41,7 @@
 #include "dialogs/frm_splash.h"
 #include "dialogs/frm_timeout.h"
 #include "dialogs/frm_values.h"
+#include "dialogs/scripted_answers.h"
 #include "editor/frm_direkt_sms.h"
 #include "editor/main_window.h"
 #include "forms/control_table.h"
@@ -45,6 +51,7 @@
 #include "images/modbuffer.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
+#include "startup/main_window_port.h"
 #include "support/test_env.h"
 #include "texts/texts.h"
 
@@ -194,32 +201,54 @@ QRect control_face(const QWidget* w) {
   return {};
 }
 
+// A caption of one line sits level with the box of the check box that it names, within a
+// pixel; what is wrong, or nothing.
+std::string off_level(const QLabel* caption, const QCheckBox* box) {
+  const QRect text = drawn_text(caption);
+  if (text.height() >= 2 * QFontMetrics(caption->font()).lineSpacing()) return {};
+  const QRect indicator = check_box_indicator(box).translated(box->pos());
+  const int twice_off = (text.top() + text.bottom()) - (indicator.top() + indicator.bottom());
+  if (std::abs(twice_off) <= 2) return {};
+  return "its text lies " + std::to_string(twice_off / 2.0) + " px off the middle of " +
+         box->objectName().toStdString();
+}
+
 // The problems of the window's layout around its texts: a check box's box cut by the check
-// box's own edge, a label's text over another control's face, and labels of one column (one
-// container, one left edge and width in the design, one alignment across and weight) shown
-// at different sizes.
+// box's own edge, a label's text over another control's face, a caption of one line off the
+// middle of the check box it names, and labels or buttons of one column (one container, one
+// left edge and width in the design, one alignment across and weight) shown at different
+// sizes.
 std::vector<std::string> layout_problems(QWidget* window) {
   std::vector<std::string> problems;
-  std::map<std::tuple<QWidget*, int, int, int, bool>, std::map<double, std::string>> columns;
+  // By container, labels or buttons, design left edge and width, alignment across, weight.
+  using Column = std::tuple<QWidget*, bool, int, int, int, bool>;
+  std::map<Column, std::map<double, std::string>> columns;
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (w->objectName().isEmpty() || !shown(w)) continue;
     const std::string name = w->objectName().toStdString();
     if (auto* box = qobject_cast<QCheckBox*>(w);
         box != nullptr && !box->rect().contains(check_box_indicator(box)))
       problems.push_back(name + ": its box is cut by its edge");
+    const QRect design = kv::design_box(w);
+    if (auto* button = qobject_cast<QPushButton*>(w);
+        button != nullptr && !button->text().isEmpty())
+      columns[{w->parentWidget(), true, design.left(), design.width(), int(Qt::AlignHCenter),
+               button->font().bold()}][button->font().pointSizeF()] = name;
     auto* label = qobject_cast<QLabel*>(w);
     if (label == nullptr || label->text().isEmpty() ||
         qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
       continue;
     const QRect text = drawn_text(label);
+    if (const auto* box = qobject_cast<const QCheckBox*>(label->buddy()))
+      if (const std::string off = off_level(label, box); !off.empty())
+        problems.push_back(name + ": " + off);
     for (QObject* child : w->parentWidget()->children()) {
       auto* other = qobject_cast<QWidget*>(child);
       if (other == nullptr || other == w || other->isWindow() || !shown(other)) continue;
       if (control_face(other).intersects(text))
         problems.push_back(name + ": its text lies over " + other->objectName().toStdString());
     }
-    const QRect design = kv::design_box(label);
-    columns[{w->parentWidget(), design.left(), design.width(),
+    columns[{w->parentWidget(), false, design.left(), design.width(),
              int(label->alignment() & Qt::AlignHorizontal_Mask), label->font().bold()}]
            [label->font().pointSizeF()] = name;
   }
@@ -299,6 +328,79 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
     std::ostringstream list;
     for (const std::string& w : where) list << (list.tellp() > 0 ? ", " : "") << w;
     ADD_FAILURE() << failure << " [" << list.str() << "]";
+  }
+}
+
+// The captions beside check boxes name their boxes, so a click on the caption and assistive
+// tools reach the box, and sit level with them, also a caption whose one word is wider than
+// the design's box ("English" of the start dialog).
+TEST_F(WindowTexts, ACheckBoxsCaptionNamesItsBoxAndSitsLevelWithIt) {
+  const struct {
+    const char* window;
+    const char* caption;
+    const char* box;
+  } captions[] = {
+      {"frmSplash", "Label4", "CBsound"}, {"frmSplash", "Label1", "CBenglish"},
+      {"frmMain", "Label4(18)", "CBup"},  {"frmMain", "Label4(15)", "CBec"},
+      {"frmMain", "Label4(0)", "CBtsz"},  {"frmMain", "Label4(1)", "CBrf"},
+      {"frmMain", "Label4(16)", "CBpu"},
+  };
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    const std::vector<QWidget*> windows = open_windows(language, 27);
+    for (const auto& c : captions) {
+      SCOPED_TRACE(c.caption);
+      const auto window = std::find_if(windows.begin(), windows.end(), [&c](const QWidget* w) {
+        return w->objectName() == QString::fromUtf8(c.window);
+      });
+      ASSERT_NE(window, windows.end());
+      const auto* caption = (*window)->findChild<QLabel*>(QString::fromUtf8(c.caption));
+      const auto* box = (*window)->findChild<QCheckBox*>(QString::fromUtf8(c.box));
+      ASSERT_NE(caption, nullptr);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(caption->buddy(), box);
+      EXPECT_EQ(off_level(caption, box), "");
+    }
+    kv::unload_all_forms();
+  }
+}
+
+// The status bar's double click leaves a picture of each tab in that tab's picture holder,
+// which stays hidden: a hidden control covers nothing. After the captures, and as the user
+// then chooses each tab, the main window's texts show as they did before: whole, only the
+// English caption of the box for foreign numbers with its ellipsis. The line of link
+// statistics that a write leaves in LblTime is the text that the holder beside it cut.
+TEST_F(WindowTexts, TheMainWindowsTextsStayWholeAfterTheCaptures) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    kv::modBuffer().versionrom = "v1-02j-27";
+    kv::settings_values().lang = language.english ? 1 : 0;
+    kv::apply_main_texts();
+    kv::FrmMain& main = kv::frmMain();
+    main.show();
+    kv::main_window_port().set_caption("LblTime", std::string(KV_VERSION_TEXT) + ": 0/1, 1 -",
+                                       true);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::sbStatusBar_DblClick();
+    std::set<std::string> elided, failures;
+    for (int tab = 0; tab < main.SSTab1()->count(); ++tab) {
+      main.SSTab1()->setCurrentIndex(tab);
+      QApplication::processEvents();
+      for (QWidget* w : main.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !shown(w) ||
+            qobject_cast<QStatusBar*>(w->parentWidget()) != nullptr)
+          continue;
+        const std::string name = w->objectName().toStdString();
+        if (kv::text_elided(w)) elided.insert(name);
+        const std::string problem = cut(w);
+        if (!problem.empty()) failures.insert(name + " cut: " + problem);
+      }
+      for (const std::string& problem : layout_problems(&main)) failures.insert(problem);
+    }
+    EXPECT_EQ(elided,
+              language.english ? std::set<std::string>{"Label4(1)"} : std::set<std::string>{});
+    EXPECT_EQ(failures, std::set<std::string>{});
+    kv::unload_all_forms();
   }
 }
 
