@@ -37,6 +37,11 @@ struct MsgStrings {
   // Added to the SIM PIN change's failure text when a half-written second PIN word could not
   // be given the first word's value back: the module holds a PIN nobody typed.
   std::string msg_spi_ungetippt;
+  // A parameter write that sends nothing because its image belongs to another firmware than
+  // the module runs: msg_andere_version_1 & the image's version & msg_andere_version_2 &
+  // the module's version.
+  std::string msg_andere_version_1;
+  std::string msg_andere_version_2;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;

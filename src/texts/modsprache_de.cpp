@@ -142,6 +142,9 @@ void main_texte_de() {
   m.msg_spi_ungetippt = bytes(
       QStringLiteral("Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben "
                      "hat: bitte prüfen Sie die PIN der SIM-Karte (spi)."));
+  m.msg_andere_version_1 =
+      bytes(QStringLiteral("Einstellungen nicht geschrieben: sie gehören zur Version "));
+  m.msg_andere_version_2 = bytes(QStringLiteral(", der KORVELINE hat die Version "));
 
   value_prompts(
       QStringLiteral("Bitte bestätigen Sie Seriennummer Ihres KORVELINE, z.B. \"15042\"( gedruckt "

@@ -511,6 +511,8 @@ void main_texte_uk() {
   m.msg_spi_ungetippt =
       "The second PIN word in the KORVELINE holds a PIN nobody typed: please check the PIN of "
       "the SIM card (spi).";
+  m.msg_andere_version_1 = "Parameters not written: they belong to the Version ";
+  m.msg_andere_version_2 = ", the KORVELINE runs the Version ";
 
   value_prompts(
       QStringLiteral("please confirm the serial number of your KORVELINE, "
