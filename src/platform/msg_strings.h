@@ -55,7 +55,10 @@ struct MsgStrings {
   std::string msg_name_zu_lang;             // the file system refuses the name
   std::string msg_nicht_anlegbar;           // the folder takes no new file
   std::string msg_schreibfehler;            // the content was not written whole
+  std::string msg_dateisystem_voll;         // the file system takes no new file (no inode)
+  std::string msg_nur_eigentuemer;          // the folder lets only the file's owner replace it
   std::string msg_ungueltiger_name;         // the name names no file of the folder
+  std::string msg_punkt_am_anfang;          // the name would make a hidden file
   // The address of the maker's web site where the newest program and code files are.
   std::string web_site = kMakerWebAddress;
 };

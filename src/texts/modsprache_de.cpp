@@ -117,8 +117,13 @@ void main_texte_de() {
   m.msg_nicht_anlegbar =
       bytes(QStringLiteral("der Ordner nimmt kein neues File an (schreibgeschützt?)"));
   m.msg_schreibfehler = bytes(QStringLiteral("Schreibfehler (Datenträger voll?)"));
+  m.msg_dateisystem_voll = bytes(QStringLiteral("das Dateisystem ist voll"));
+  m.msg_nur_eigentuemer =
+      bytes(QStringLiteral("der Ordner lässt nur den Eigentümer das File ersetzen"));
   m.msg_ungueltiger_name =
       bytes(QStringLiteral("kein gültiger Filename (mindestens vier Zeichen, ohne Ordner)"));
+  m.msg_punkt_am_anfang = bytes(
+      QStringLiteral("kein gültiger Filename (ein Filename darf nicht mit einem Punkt beginnen)"));
   m.msg_sms_fehler = bytes(QStringLiteral(
       "Es konnte keine SMS versendet werden, bitte schalten Sie die SIM-Karte ftei (evt. "
       "Kartenguthaben) und prüfen Sie das Versenden einer SMS mit dieser SIM-Karte in einem "
