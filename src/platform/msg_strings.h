@@ -37,6 +37,13 @@ struct MsgStrings {
   // Added to the SIM PIN change's failure text when a half-written second PIN word could not
   // be given the first word's value back: the module holds a PIN nobody typed.
   std::string msg_spi_ungetippt;
+  // The module's status label while the SIM PIN change runs: msg_spi_wird_geaendert & the
+  // seconds left & msg_sekunden_uebrig.
+  std::string msg_spi_wird_geaendert;
+  std::string msg_sekunden_uebrig;
+  // The module's status label when the main window is closed during a module operation,
+  // which the close waits for.
+  std::string msg_ende_nach_vorgang;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;

@@ -142,6 +142,10 @@ void main_texte_de() {
   m.msg_spi_ungetippt = bytes(
       QStringLiteral("Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben "
                      "hat: bitte prüfen Sie die PIN der SIM-Karte (spi)."));
+  m.msg_spi_wird_geaendert = bytes(QStringLiteral("spi der SIM-Karte wird geändert, noch "));
+  m.msg_sekunden_uebrig = bytes(QStringLiteral(" Sekunden"));
+  m.msg_ende_nach_vorgang =
+      bytes(QStringLiteral("das Programm wird beendet, sobald der laufende Vorgang fertig ist"));
 
   value_prompts(
       QStringLiteral("Bitte bestätigen Sie Seriennummer Ihres KORVELINE, z.B. \"15042\"( gedruckt "

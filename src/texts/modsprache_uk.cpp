@@ -511,6 +511,9 @@ void main_texte_uk() {
   m.msg_spi_ungetippt =
       "The second PIN word in the KORVELINE holds a PIN nobody typed: please check the PIN of "
       "the SIM card (spi).";
+  m.msg_spi_wird_geaendert = "changing the spi of the SIM-card, ";
+  m.msg_sekunden_uebrig = " seconds left";
+  m.msg_ende_nach_vorgang = "KV-Programmer will exit as soon as the running operation has finished";
 
   value_prompts(
       QStringLiteral("please confirm the serial number of your KORVELINE, "

@@ -128,6 +128,10 @@ TEST_F(Texts, EveryMessageStringInGerman) {
       {&m.msg_spi_ungetippt,
        "Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben hat: bitte "
        "prüfen Sie die PIN der SIM-Karte (spi)."},
+      {&m.msg_spi_wird_geaendert, "spi der SIM-Karte wird geändert, noch "},
+      {&m.msg_sekunden_uebrig, " Sekunden"},
+      {&m.msg_ende_nach_vorgang,
+       "das Programm wird beendet, sobald der laufende Vorgang fertig ist"},
       {&m.msg_version_unbekannt, "unbekannte Version:"},
       {&m.msg_download,
        ", bitte downloaden Sie die neueste KV-Programmer.exe und das neueste Code-File (v*.kvb) "
