@@ -7,17 +7,36 @@
 #include "dialogs/inactivity.h"
 #include "link/modisp.h"
 #include "platform/end_program.h"
+#include "platform/window_port.h"
 
 namespace kv {
+namespace {
+
+// The user is at work with the module: the time starts again, and a count-down window goes,
+// as its own button takes it away.
+void restart_for_module_operation() {
+  Inactivity& idle = inactivity();
+  idle.idle_left = idle.idle_limit;
+  idle.timeout_shown = false;
+  if (frmTimeout_loaded()) frmTimeout().close();
+}
+
+}  // namespace
 
 void Timer1_Timer() {
   Inactivity& idle = inactivity();
   if (idle.idle_limit <= 0) return;
-  --idle.idle_left;
   // A module operation that lets the timer run (flash write, parameter write, SIM PIN
-  // change) is never cut off: the count waits at zero until the operation is over.
-  const bool held = module_busy();
-  if (held && idle.idle_left < 0) idle.idle_left = 0;
+  // change) is the user's activity from its start to its end, however long it runs without
+  // a mouse movement: the count stays at the limit while one runs and starts again from the
+  // end of each one, also of one that began and ended between two ticks. So the program
+  // never ends in the middle of an operation, nor right behind its result.
+  const int32_t ended = modISP().operations_ended;
+  if (module_busy() || ended != idle.operations_seen) {
+    idle.operations_seen = ended;
+    restart_for_module_operation();
+  }
+  --idle.idle_left;
   if (idle.idle_left < 60) {
     if (!idle.timeout_shown) {
       idle.timeout_shown = true;
@@ -32,7 +51,9 @@ void Timer1_Timer() {
   } else {
     idle.timeout_shown = false;
   }
-  if (idle.idle_left < 1 && !held) end_program(0);
+  // The end releases the module as closing the window does: it leaves programming mode and
+  // the port is closed.
+  if (idle.idle_left < 1) unload_main_window(kExitNormal);
 }
 
 void SSTab1_MouseMove(int /*Button*/, int /*Shift*/, int /*X*/, int /*Y*/) {

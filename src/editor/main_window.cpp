@@ -21,6 +21,7 @@
 #include "platform/end_program.h"
 #include "platform/msg_strings.h"
 #include "platform/program.h"
+#include "platform/window_port.h"
 
 namespace kv {
 namespace {
@@ -246,6 +247,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
   if (module_busy()) {
     event->ignore();
     close_when_idle();
+    show_close_waits();
     return;
   }
   int16_t cancel = 0;
@@ -261,12 +263,25 @@ void FrmMain::close_when_idle() {
   close_wait_ = new QTimer(this);
   close_wait_->setInterval(100);
   connect(close_wait_, &QTimer::timeout, this, [this] {
-    if (module_busy()) return;
+    if (module_busy()) {
+      // The operation may have written the label meanwhile (the code update's parameter
+      // write reads the module's identity again).
+      show_close_waits();
+      return;
+    }
     close_wait_->deleteLater();
     close_wait_ = nullptr;
     close();
   });
   close_wait_->start();
+}
+
+void FrmMain::show_close_waits() {
+  // The close box does nothing else that the user could see until the operation is over:
+  // the module's status label says that the program ends then.
+  WindowPort& w = kv::window();  // the port, not the widget's own window
+  if (w.caption("LB_KVInfo") != msg().msg_ende_nach_vorgang)
+    w.set_caption("LB_KVInfo", msg().msg_ende_nach_vorgang);
 }
 
 void FrmMain::run_unload(int16_t& cancel) {

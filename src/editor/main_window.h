@@ -48,6 +48,8 @@ class FrmMain final : public QMainWindow, public FormControls {
   using UnloadProcedure = std::function<void(int16_t& cancel)>;
   void set_unload_procedure(UnloadProcedure procedure) { unload_ = std::move(procedure); }
   void run_unload(int16_t& cancel);
+  // The window was closed during a module operation and closes when it is over.
+  bool close_waits() const { return close_wait_ != nullptr; }
 
   // Public values of the window: empty when it is created.
   std::string saved_caption;      // a command button's caption while it shows a percentage
@@ -74,6 +76,7 @@ class FrmMain final : public QMainWindow, public FormControls {
   void watch_tab_surface();
   bool on_tab_surface(const QWidget* watched, QPoint position) const;
   void close_when_idle();
+  void show_close_waits();
 
   QTabWidget* tabs_ = nullptr;
   QStatusBar* status_bar_ = nullptr;

@@ -1,6 +1,8 @@
 #include "editor/sim_pin.h"
 
 #include <QLineEdit>
+#include <iterator>
+#include <vector>
 
 #include "dialogs/frm_msg.h"
 #include "dialogs/message_box.h"
@@ -76,9 +78,57 @@ bool module_in_use_found(int16_t port) {
   return ReadRomString(modBuffer().romcalibstart + 6, 3) == in_use;
 }
 
+// The module and file buttons of the Programmer tab.
+constexpr const char* kCommandButtons[] = {"CBut_EEPfromKV", "CBut_EEPtoKV",   "CBut_EEPfromFi",
+                                           "CBut_EEPtoFi",   "CBut_ROMfromFi", "CBut_ROMtoKV"};
+
+// What the Programmer tab shows while the change runs for its two minutes: the module's
+// status label says so with the seconds left, and the module and file buttons are disabled,
+// since none of their commands can start before the change is over. Afterwards the label
+// and every button are as they were.
+class ChangeShown {
+ public:
+  ChangeShown() : label_(window().caption("LB_KVInfo")) {
+    WindowPort& w = window();
+    for (const char* button : kCommandButtons) {
+      enabled_.push_back(w.enabled(button));
+      w.set_enabled(button, false);
+    }
+  }
+  ~ChangeShown() {
+    label_back();
+    WindowPort& w = window();
+    for (size_t k = 0; k < std::size(kCommandButtons); ++k)
+      w.set_enabled(kCommandButtons[k], enabled_[k]);
+  }
+  ChangeShown(const ChangeShown&) = delete;
+  ChangeShown& operator=(const ChangeShown&) = delete;
+
+  void seconds_left(int seconds) {
+    show(msg().msg_spi_wird_geaendert + std::to_string(seconds) + msg().msg_sekunden_uebrig);
+  }
+  // The change has come to its result: the label shows what it showed before.
+  void label_back() {
+    if (label_back_) return;
+    label_back_ = true;
+    show(label_);
+  }
+
+ private:
+  // A close of the window that waits for the change keeps the label's notice of it.
+  static void show(const std::string& text) {
+    if (!frmMain().close_waits()) window().set_caption("LB_KVInfo", text);
+  }
+
+  std::string label_;
+  std::vector<bool> enabled_;
+  bool label_back_ = false;
+};
+
 // A failed change: sound, the normal pointer, the failure text in the system's message box
 // and then in the message window. The module stays in programming mode.
-void report_failure(const std::function<std::string()>& text) {
+void report_failure(ChangeShown& shown, const std::function<std::string()>& text) {
+  shown.label_back();
   play_wav("error.wav");
   window().set_busy_pointer(false);
   MsgBox(from_cp1252(text()), {}, MessageBoxButtons::Ok, &frmMain());
@@ -91,15 +141,18 @@ std::optional<int32_t> change_through_module(int32_t value) {
   // Every other module command, closing the window and the inactivity end wait until the
   // change is over: they would share the link and the module with it.
   const ModuleBusy busy;
+  ChangeShown shown;
   const Pee& map = pee();
   WindowPort& w = window();
   w.set_busy_pointer(true);
   editor_vars().spi_pending = false;
+  shown.seconds_left(2 * kRunSeconds);
 
   OpenComPort();
   pause(200);
   QuitProgramming();
   for (int s = 0; s < kRunSeconds; ++s) {
+    shown.seconds_left(2 * kRunSeconds - s);
     play_wav("tick.wav");
     pause(1000);
   }
@@ -107,7 +160,7 @@ std::optional<int32_t> change_through_module(int32_t value) {
   // The PIN goes only to the module whose PIN this is: a box that went away or another
   // module on it gets nothing.
   if (!module_in_use_found(OpenComPort())) {
-    report_failure([] { return sim_problem_text(0, 0); });
+    report_failure(shown, [] { return sim_problem_text(0, 0); });
     return std::nullopt;
   }
   const int32_t second = *map.pee_nspi;
@@ -127,7 +180,7 @@ std::optional<int32_t> change_through_module(int32_t value) {
     EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF));
     const int32_t second_after = read_live_word(second);
     const bool untyped = second_after != kept && second_after != second_before;
-    report_failure([untyped] {
+    report_failure(shown, [untyped] {
       const std::string text = live_problem_text();
       return untyped ? text + " " + msg().msg_spi_ungetippt : text;
     });
@@ -136,12 +189,14 @@ std::optional<int32_t> change_through_module(int32_t value) {
 
   QuitProgramming();
   for (int s = 0; s < kRunSeconds; ++s) {
+    shown.seconds_left(kRunSeconds - s);
     play_wav("tick.wav");
     pause(500);
     play_wav("tick.wav");
     pause(500);
   }
 
+  shown.label_back();
   OpenComPort();
   const int32_t first = *map.pee_spi;
   const int32_t w1 = read_live_word(first);

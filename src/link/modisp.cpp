@@ -27,7 +27,7 @@ ModuleBusy::ModuleBusy() {
   ++modISP().busy_depth;
 }
 ModuleBusy::~ModuleBusy() {
-  --modISP().busy_depth;
+  if (--modISP().busy_depth == 0) ++modISP().operations_ended;
 }
 bool module_busy() {
   return modISP().busy_depth > 0;

@@ -31,6 +31,9 @@ struct ModISP {
   std::string isp_timestamp;   // firmware time stamp from the module's flash
 
   int32_t busy_depth = 0;  // module-busy guards alive
+  // Module operations over: how often the last guard alive was released. The inactivity
+  // close takes the end of an operation for the user's activity.
+  int32_t operations_ended = 0;
   // How long the fatal receive time-out shows its message before the program ends.
   // Only tests shorten it.
   int32_t fatal_wait_ms = 5000;

@@ -42,6 +42,13 @@ struct MsgStrings {
   // the module's version.
   std::string msg_andere_version_1;
   std::string msg_andere_version_2;
+  // The module's status label while the SIM PIN change runs: msg_spi_wird_geaendert & the
+  // seconds left & msg_sekunden_uebrig.
+  std::string msg_spi_wird_geaendert;
+  std::string msg_sekunden_uebrig;
+  // The module's status label when the main window is closed during a module operation,
+  // which the close waits for.
+  std::string msg_ende_nach_vorgang;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;

@@ -3,7 +3,9 @@
 // run answered as a user would.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -18,8 +20,10 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/wait.h"
+#include "texts/texts.h"
 
 namespace kvtest {
 namespace {
@@ -375,6 +379,70 @@ TEST_F(CodeUpdate, NothingInterruptsAWrite) {
   EXPECT_TRUE(kv::scripted_answers().shown_file_dialogs.empty());
   kv::WaitMs(400);
   EXPECT_EQ(unloads, std::vector<bool>{false});
+}
+
+// The close box during the code update: the update runs to its own end, and meanwhile the
+// module's status label says that the program ends once it is over.
+TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
+  prepare();
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  std::vector<bool> unloads;  // module busy at each run of the unload procedure
+  kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+  kv::frmMain().show();
+  std::string label;
+  bool label_whole = false;
+  // The close box, once the update has disabled the other commands for its flash write.
+  QTimer close_box;
+  close_box.setInterval(0);
+  QObject::connect(&close_box, &QTimer::timeout, [&] {
+    if (!kv::module_busy() || !kv::scripted_answers().msg.empty() || enabled("CBut_ROMfromFi"))
+      return;
+    close_box.stop();
+    kv::frmMain().close();
+    label = caption("LB_KVInfo");
+    label_whole = shows_its_text(kv::control<QLabel>("LB_KVInfo"));
+  });
+  close_box.start();
+
+  EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
+  kv::frmMain().set_unload_procedure(nullptr);
+
+  EXPECT_EQ(label, "das Programm wird beendet, sobald der laufende Vorgang fertig ist");
+  EXPECT_TRUE(label_whole);
+  EXPECT_TRUE(unloads.empty());
+  EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
+            "update erfolgreich, das Programm wird nun beendet");
+  ASSERT_TRUE(box_->stop());
+  const Bytes expected = expected_flash();
+  const Bytes flash = box_->flash();
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), flash.begin()));
+}
+
+// A close that waits for a module operation keeps saying so in the module's status label,
+// also when the operation writes the label meanwhile, and closes once it is over. In English
+// too.
+TEST_F(CodeUpdate, AClosedWindowKeepsSayingSoUntilTheOperationIsOver) {
+  kv::settings_values().lang = 1;
+  kv::main_texte_uk();
+  std::vector<bool> unloads;
+  kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+  kv::frmMain().show();
+  const std::string notice =
+      "KV-Programmer will exit as soon as the running operation has finished";
+  {
+    const kv::ModuleBusy operation;
+    kv::frmMain().close();
+    EXPECT_EQ(caption("LB_KVInfo"), notice);
+    EXPECT_TRUE(shows_its_text(kv::control<QLabel>("LB_KVInfo")));
+    // As the update's parameter write reads the module's identity again.
+    kv::window().set_caption("LB_KVInfo", "SN15123 at COM1:");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caption("LB_KVInfo") == notice; }));
+    EXPECT_TRUE(unloads.empty());
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }));
+  EXPECT_EQ(unloads, std::vector<bool>{false});
+  kv::frmMain().set_unload_procedure(nullptr);
 }
 
 // While the flash is written the button shows its percentage; a click on it then starts

@@ -1,6 +1,6 @@
 // The inactivity close, tick by tick: the count-down window in the last minute, the restart
-// by mouse movement over the tab control alone, the end at zero, and no end while a module
-// operation runs. Every tick is a call of the timer's handler; no clock is involved.
+// by mouse movement over the tab control and by module operations, the end at zero through
+// the unload procedure. Every tick is a call of the timer's handler; no clock is involved.
 #include "dialogs/inactivity.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +78,11 @@ TEST_F(Inactivity, WindowInTheLastMinuteAndEndAtZero) {
   ticks(58);
   EXPECT_EQ(title(), closing_in(1));
   EXPECT_TRUE(ends_.empty());
+  EXPECT_EQ(window_.unloads, 0);
   EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);  // the 120th tick
   EXPECT_EQ(ends_, std::vector<int>{0});
+  // Through the main window's unload procedure, which releases the module.
+  EXPECT_EQ(window_.unloads, 1);
 }
 
 TEST_F(Inactivity, MouseOverTheTabControlRestartsTheTime) {
@@ -153,30 +156,51 @@ TEST_F(Inactivity, TheWindowsButtonRestartsAndItsCloseBoxDoesNot) {
   EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);
 }
 
-TEST_F(Inactivity, NoEndWhileAModuleOperationRuns) {
+// A module operation is activity from its start to its end: while one runs, the count stays
+// at its limit and a count-down window goes; when it is over, the count starts again from
+// the limit, and the program ends only after a whole limit without activity.
+TEST_F(Inactivity, AModuleOperationIsActivityUntilItsEnd) {
   start(120);
-  ticks(119);
+  ticks(100);
+  ASSERT_TRUE(kv::frmTimeout_loaded());
+  EXPECT_EQ(title(), closing_in(20));
   {
     const kv::ModuleBusy operation;
-    ticks(30);  // the count has reached zero; the operation goes on
+    ticks(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(kv::frmTimeout_loaded());
+    ticks(300);  // far beyond the limit, as a SIM PIN change with its result shown
     EXPECT_TRUE(ends_.empty());
-    EXPECT_EQ(kv::inactivity().idle_left, 0);
-    EXPECT_EQ(title(), closing_in(0));
+    EXPECT_EQ(kv::inactivity().idle_left, 119);
+    EXPECT_FALSE(kv::frmTimeout_loaded());
   }
-  EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);  // the first tick after it
+  ticks(60);
+  EXPECT_EQ(kv::inactivity().idle_left, 60);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+  ticks(1);
+  ASSERT_TRUE(kv::frmTimeout_loaded());
+  EXPECT_EQ(title(), closing_in(59));
+  ticks(58);
+  EXPECT_TRUE(ends_.empty());
+  EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);  // the 120th tick after the operation
   EXPECT_EQ(ends_, std::vector<int>{0});
 }
 
-TEST_F(Inactivity, MovementDuringAHeldEndRestartsTheTime) {
+// An operation that begins and ends between two ticks starts the time again as well.
+TEST_F(Inactivity, AnOperationBetweenTwoTicksStartsTheTimeAgain) {
   start(120);
-  ticks(119);
-  const kv::ModuleBusy operation;
-  ticks(5);
-  EXPECT_TRUE(ends_.empty());
-  move_over(kv::frmMain().SSTab1()->tabBar());
-  ticks(5);
-  EXPECT_EQ(kv::inactivity().idle_left, 115);
-  EXPECT_TRUE(ends_.empty());
+  ticks(100);
+  ASSERT_TRUE(kv::frmTimeout_loaded());
+  { const kv::ModuleBusy operation; }
+  ticks(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(kv::inactivity().idle_left, 119);
+  EXPECT_FALSE(kv::frmTimeout_loaded());
+  EXPECT_FALSE(kv::inactivity().timeout_shown);
+  // Only the operation's end counts, once.
+  ticks(60);
+  EXPECT_EQ(kv::inactivity().idle_left, 59);
+  EXPECT_TRUE(kv::frmTimeout_loaded());
 }
 
 }  // namespace

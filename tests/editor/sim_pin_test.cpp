@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <map>
 #include <memory>
 
+#include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
+#include "editor/inactivity_close.h"
 #include "editor_fixture.h"
 #include "fixture.h"
 #include "images/eeprom_map.h"
@@ -209,6 +212,72 @@ TEST_F(SimPin, YesChangesThePinThroughTheModule) {
   EXPECT_NE(writes[1].find("C0 06 6D 2F"), std::string::npos) << writes[1];
 }
 
+// While the change runs for its two minutes, the module's status label counts the seconds
+// left and the module and file buttons are disabled; afterwards the label and each button
+// are as they were.
+TEST_F(SimPin, TheChangeShowsTheSecondsLeftAndHoldsTheButtons) {
+  start_module(4711);
+  kv::main_texte_de();
+  const std::string label = window_.caption("LB_KVInfo");
+  ASSERT_FALSE(label.empty());
+  const std::vector<std::string> buttons = {"CBut_EEPfromKV", "CBut_EEPtoKV",   "CBut_EEPfromFi",
+                                            "CBut_EEPtoFi",   "CBut_ROMfromFi", "CBut_ROMtoKV"};
+  for (const char* off : {"CBut_EEPtoFi", "CBut_ROMtoKV"}) window_.set_enabled(off, false);
+  const std::vector<bool> before = {true, true, true, false, true, false};
+  std::map<size_t, std::string> shown;  // by pause: 1 the 200 ms, 2..61 the first run, then 2 a s
+  on_pause_ = [&](size_t n) {
+    shown[n] = window_.caption("LB_KVInfo");
+    for (const std::string& button : buttons)
+      EXPECT_FALSE(window_.enabled(button)) << button << " at pause " << n;
+  };
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], "perfect, sim-spi=815");
+  const auto left = [](int seconds) {
+    return "spi der SIM-Karte wird ge\xE4ndert, noch " + std::to_string(seconds) + " Sekunden";
+  };
+  EXPECT_EQ(shown[1], left(120));
+  EXPECT_EQ(shown[2], left(120));
+  EXPECT_EQ(shown[3], left(119));
+  EXPECT_EQ(shown[61], left(61));
+  EXPECT_EQ(shown[62], left(60));
+  EXPECT_EQ(shown[63], left(60));
+  EXPECT_EQ(shown[181], left(1));
+  EXPECT_EQ(window_.caption("LB_KVInfo"), label);
+  for (size_t k = 0; k < buttons.size(); ++k)
+    EXPECT_EQ(window_.enabled(buttons[k]), before[k]) << buttons[k];
+}
+
+// The end of the change is the user's activity: the inactivity time starts again from its
+// limit, also when the count would have reached zero during the change.
+TEST_F(SimPin, TheEndOfTheChangeStartsTheInactivityTimeAgain) {
+  start_module(4711);
+  kv::Inactivity& idle = kv::inactivity();
+  idle.idle_limit = 120;  // two minutes, no longer than the change
+  idle.idle_left = 120;
+  int32_t waited = 0;
+  on_pause_ = [&](size_t n) {
+    waited += pauses_[n - 1];
+    for (; waited >= 1000; waited -= 1000) kv::Timer1_Timer();  // the timer's second
+  };
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], "perfect, sim-spi=815");
+  EXPECT_TRUE(ends_.empty());
+  for (int tick = 1; tick < 120; ++tick) {
+    EXPECT_NO_THROW(kv::Timer1_Timer()) << "tick " << tick << " after the change";
+    if (!ends_.empty()) break;
+  }
+  EXPECT_EQ(idle.idle_left, 1);
+  EXPECT_TRUE(ends_.empty());
+}
+
 TEST_F(SimPin, NoAndTheClosedQuestionLeaveThePinPending) {
   start_module(4711);
   for (const auto& [answer, pin] :
@@ -326,10 +395,17 @@ TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
   load_pins("4711", "1372");
   kv::settings_values().lang = 1;
   kv::main_texte_uk();
+  const std::string label = window_.caption("LB_KVInfo");
+  std::vector<std::string> shown;
+  on_pause_ = [&](size_t) { shown.push_back(window_.caption("LB_KVInfo")); };
   kv::set_next_msg_answer(MsgAnswer::Left);
   kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
   kv::set_next_msg_answer(MsgAnswer::Ok);
   enter_pin("0815");
+  ASSERT_EQ(shown.size(), 61u);
+  EXPECT_EQ(shown[1], "changing the spi of the SIM-card, 120 seconds left");
+  EXPECT_EQ(shown[60], "changing the spi of the SIM-card, 61 seconds left");
+  EXPECT_EQ(window_.caption("LB_KVInfo"), label);  // also after a failure
 
   const QString text = QStringLiteral(
       "a problem occured, please check the SIM card in the KORVELINE with a mobil phone "

@@ -26,6 +26,7 @@
 #include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/frm_direkt_sms.h"
+#include "editor/inactivity_close.h"
 #include "editor/main_window.h"
 #include "files/kvb_file.h"
 #include "fixture.h"
@@ -181,6 +182,17 @@ class Startup : public KvTest {
     return kv::control<QLabel>(name)->text().toStdString();
   }
   static bool enabled(const char* name) { return kv::control<QWidget>(name)->isEnabled(); }
+
+  // The box's log: the start read the module, and the last thing the module heard after its
+  // reads was the leave-programming command.
+  static bool left_programming_after_the_reads(const std::vector<std::string>& commands) {
+    size_t last_leave = 0, last_read = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+      if (commands[i] == "leave programming mode") last_leave = i;
+      if (commands[i].find(" read ") != std::string::npos) last_read = i;
+    }
+    return last_read > 0 && last_leave > last_read;
+  }
 };
 
 TEST_F(Startup, ModuleFoundBackupCreatedThenReusedThenRebuiltAfterAFirmwareChange) {
@@ -654,14 +666,26 @@ TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
   EXPECT_EQ(ends_, std::vector<int>{0});
   EXPECT_FALSE(kv::mscomm().is_open());
   ASSERT_TRUE(box->stop());
-  // The last thing the module heard was the leave-programming command.
-  const auto commands = box->commands();
-  size_t last_leave = 0, last_read = 0;
-  for (size_t i = 0; i < commands.size(); ++i) {
-    if (commands[i] == "leave programming mode") last_leave = i;
-    if (commands[i].rfind("read", 0) == 0) last_read = i;
-  }
-  EXPECT_GT(last_leave, last_read);
+  EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
+}
+
+// The inactivity end releases the module as closing the window does: the last thing the
+// module hears is the leave-programming command, and the port is closed.
+TEST_F(Startup, TheInactivityEndLeavesProgrammingModeAndClosesThePort) {
+  Module m;
+  write_code_file(m);
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  ASSERT_TRUE(kv::mscomm().is_open());
+  // The count at its last second, one tick from the end.
+  kv::Timer1_Timer();
+  kv::inactivity().idle_left = 1;
+  EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_FALSE(kv::mscomm().is_open());
+  ASSERT_TRUE(box->stop());
+  EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
 }
 
 // After the start nothing can be edited until parameters are loaded: every text box and

@@ -130,6 +130,10 @@ TEST_F(Texts, EveryMessageStringInGerman) {
        "prüfen Sie die PIN der SIM-Karte (spi)."},
       {&m.msg_andere_version_1, "Einstellungen nicht geschrieben: sie gehören zur Version "},
       {&m.msg_andere_version_2, ", der KORVELINE hat die Version "},
+      {&m.msg_spi_wird_geaendert, "spi der SIM-Karte wird geändert, noch "},
+      {&m.msg_sekunden_uebrig, " Sekunden"},
+      {&m.msg_ende_nach_vorgang,
+       "das Programm wird beendet, sobald der laufende Vorgang fertig ist"},
       {&m.msg_version_unbekannt, "unbekannte Version:"},
       {&m.msg_download,
        ", bitte downloaden Sie die neueste KV-Programmer.exe und das neueste Code-File (v*.kvb) "
