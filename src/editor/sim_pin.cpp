@@ -1,6 +1,8 @@
 #include "editor/sim_pin.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <iterator>
 #include <vector>
 
@@ -82,13 +84,22 @@ bool module_in_use_found(int16_t port) {
 constexpr const char* kCommandButtons[] = {"CBut_EEPfromKV", "CBut_EEPtoKV",   "CBut_EEPfromFi",
                                            "CBut_EEPtoFi",   "CBut_ROMfromFi", "CBut_ROMtoKV"};
 
-// What the Programmer tab shows while the change runs for its two minutes: the module's
-// status label says so with the seconds left, and the module and file buttons are disabled,
-// since none of their commands can start before the change is over. Afterwards the label
-// and every button are as they were.
+// The status bar's text panel, which every tab shows.
+QLabel* status_text_panel() {
+  QStatusBar* bar = frmMain().sbStatusBar();
+  return bar != nullptr ? bar->findChild<QLabel*>(QStringLiteral("sbStatusBar.Panels(1)"))
+                        : nullptr;
+}
+
+// What the window shows while the change runs for its two minutes: the module's status
+// label says so with the seconds left, and the module and file buttons are disabled, since
+// none of their commands can start before the change is over. The change is started from
+// the third tab, where that label is out of sight: the status bar's text panel shows the
+// same text. Afterwards the label, the panel and every button are as they were.
 class ChangeShown {
  public:
   ChangeShown() : label_(window().caption("LB_KVInfo")) {
+    if (QLabel* panel = status_text_panel()) panel_ = panel->text();
     WindowPort& w = window();
     for (const char* button : kCommandButtons) {
       enabled_.push_back(w.enabled(button));
@@ -105,13 +116,17 @@ class ChangeShown {
   ChangeShown& operator=(const ChangeShown&) = delete;
 
   void seconds_left(int seconds) {
-    show(msg().msg_spi_wird_geaendert + std::to_string(seconds) + msg().msg_sekunden_uebrig);
+    const std::string text =
+        msg().msg_spi_wird_geaendert + std::to_string(seconds) + msg().msg_sekunden_uebrig;
+    show(text);
+    if (QLabel* panel = status_text_panel()) panel->setText(from_cp1252(text));
   }
   // The change has come to its result: the label shows what it showed before.
   void label_back() {
     if (label_back_) return;
     label_back_ = true;
     show(label_);
+    if (QLabel* panel = status_text_panel()) panel->setText(panel_);
   }
 
  private:
@@ -121,6 +136,7 @@ class ChangeShown {
   }
 
   std::string label_;
+  QString panel_;
   std::vector<bool> enabled_;
   bool label_back_ = false;
 };

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -224,9 +226,14 @@ TEST_F(SimPin, TheChangeShowsTheSecondsLeftAndHoldsTheButtons) {
                                             "CBut_EEPtoFi",   "CBut_ROMfromFi", "CBut_ROMtoKV"};
   for (const char* off : {"CBut_EEPtoFi", "CBut_ROMtoKV"}) window_.set_enabled(off, false);
   const std::vector<bool> before = {true, true, true, false, true, false};
+  QLabel* panel = kv::frmMain().sbStatusBar()->findChild<QLabel*>("sbStatusBar.Panels(1)");
+  ASSERT_NE(panel, nullptr);
+  const QString panel_before = panel->text();
   std::map<size_t, std::string> shown;  // by pause: 1 the 200 ms, 2..61 the first run, then 2 a s
+  std::map<size_t, QString> in_panel;   // the status bar, which the third tab shows too
   on_pause_ = [&](size_t n) {
     shown[n] = window_.caption("LB_KVInfo");
+    in_panel[n] = panel->text();
     for (const std::string& button : buttons)
       EXPECT_FALSE(window_.enabled(button)) << button << " at pause " << n;
   };
@@ -246,7 +253,10 @@ TEST_F(SimPin, TheChangeShowsTheSecondsLeftAndHoldsTheButtons) {
   EXPECT_EQ(shown[62], left(60));
   EXPECT_EQ(shown[63], left(60));
   EXPECT_EQ(shown[181], left(1));
+  EXPECT_EQ(in_panel[3], QString::fromUtf8("spi der SIM-Karte wird geändert, noch 119 Sekunden"));
+  EXPECT_EQ(in_panel[181], QString::fromUtf8("spi der SIM-Karte wird geändert, noch 1 Sekunden"));
   EXPECT_EQ(window_.caption("LB_KVInfo"), label);
+  EXPECT_EQ(panel->text(), panel_before);
   for (size_t k = 0; k < buttons.size(); ++k)
     EXPECT_EQ(window_.enabled(buttons[k]), before[k]) << buttons[k];
 }
