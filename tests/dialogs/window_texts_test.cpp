@@ -49,6 +49,7 @@
 #include "forms/text_fit.h"
 #include "forms/win1252.h"
 #include "images/modbuffer.h"
+#include "link/write_progress.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "startup/main_window_port.h"
@@ -400,6 +401,55 @@ TEST_F(WindowTexts, TheMainWindowsTextsStayWholeAfterTheCaptures) {
     EXPECT_EQ(elided,
               language.english ? std::set<std::string>{"Label4(1)"} : std::set<std::string>{});
     EXPECT_EQ(failures, std::set<std::string>{});
+    kv::unload_all_forms();
+  }
+}
+
+// The percentage that a button shows while the module is read, written or updated stands in
+// for its caption: the buttons of its column keep the size that their captions gave them, the
+// percentage shows at that size, and the caption comes back at it.
+TEST_F(WindowTexts, APercentageOnAButtonLeavesItsColumnsSize) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    open_windows(language, 27);
+    kv::FrmMain& main = kv::frmMain();
+    main.SSTab1()->setCurrentIndex(3);
+    QApplication::processEvents();
+    kv::WindowPort& port = kv::main_window_port();
+    kv::attach_window(&port);  // the link shows its percentages on the main window
+    for (const char* name : {"CBut_EEPfromKV", "CBut_EEPtoKV", "CBut_ROMtoKV"}) {
+      SCOPED_TRACE(name);
+      auto* button = main.findChild<QPushButton*>(QString::fromUtf8(name));
+      ASSERT_NE(button, nullptr);
+      // The buttons of its column: one container, one left edge and width in the design.
+      std::map<std::string, double> sizes;
+      for (auto* other : button->parentWidget()->findChildren<QPushButton*>(
+               QString(), Qt::FindDirectChildrenOnly))
+        if (kv::design_box(other).left() == kv::design_box(button).left() &&
+            kv::design_box(other).width() == kv::design_box(button).width())
+          sizes[other->objectName().toStdString()] = other->font().pointSizeF();
+      ASSERT_GE(sizes.size(), 3u);
+      const auto shown_sizes = [&sizes, button] {
+        std::map<std::string, double> now;
+        for (const auto& [other, size] : sizes)
+          now[other] = button->parentWidget()
+                           ->findChild<QPushButton*>(QString::fromStdString(other))
+                           ->font()
+                           .pointSizeF();
+        return now;
+      };
+      const std::string caption = port.caption(name);
+      for (const int percent : {0, 50, 100}) {
+        kv::show_write_progress(name, percent);
+        EXPECT_EQ(button->text().toStdString(), std::to_string(percent) + "%");
+        EXPECT_EQ(shown_sizes(), sizes) << percent << "%";
+        EXPECT_TRUE(kv::text_fits_control(button)) << percent << "%";
+      }
+      port.set_caption(name, caption, true);
+      EXPECT_EQ(port.caption(name), caption);
+      EXPECT_EQ(shown_sizes(), sizes) << "the caption back";
+    }
+    kv::attach_window(&window_);
     kv::unload_all_forms();
   }
 }
