@@ -334,17 +334,19 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
 
 // The captions beside check boxes name their boxes, so a click on the caption and assistive
 // tools reach the box, and sit level with them, also a caption whose one word is wider than
-// the design's box ("English" of the start dialog).
+// the design's box ("English" of the start dialog). A caption of several lines in the design
+// stays where the design put it: its lines begin at the top of the box's row.
 TEST_F(WindowTexts, ACheckBoxsCaptionNamesItsBoxAndSitsLevelWithIt) {
   const struct {
     const char* window;
     const char* caption;
     const char* box;
+    int several_lines_top;  // twips; 0 for a caption of one line
   } captions[] = {
-      {"frmSplash", "Label4", "CBsound"}, {"frmSplash", "Label1", "CBenglish"},
-      {"frmMain", "Label4(18)", "CBup"},  {"frmMain", "Label4(15)", "CBec"},
-      {"frmMain", "Label4(0)", "CBtsz"},  {"frmMain", "Label4(1)", "CBrf"},
-      {"frmMain", "Label4(16)", "CBpu"},
+      {"frmSplash", "Label4", "CBsound", 0},  {"frmSplash", "Label1", "CBenglish", 0},
+      {"frmMain", "Label4(18)", "CBup", 0},   {"frmMain", "Label4(15)", "CBec", 0},
+      {"frmMain", "Label4(0)", "CBtsz", 960}, {"frmMain", "Label4(1)", "CBrf", 960},
+      {"frmMain", "Label4(16)", "CBpu", 960},
   };
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(language.name);
@@ -361,6 +363,9 @@ TEST_F(WindowTexts, ACheckBoxsCaptionNamesItsBoxAndSitsLevelWithIt) {
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(caption->buddy(), box);
       EXPECT_EQ(off_level(caption, box), "");
+      if (c.several_lines_top != 0) {
+        EXPECT_EQ(kv::design_box(caption).top(), c.several_lines_top / 15);
+      }
     }
     kv::unload_all_forms();
   }
