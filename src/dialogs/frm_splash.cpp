@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +123,7 @@ FrmSplash::FrmSplash() {
   connect(CB_Info, &QPushButton::clicked, this, [this] { CB_Info_Click(); });
   connect(CB_slow_programming, &QCheckBox::toggled, this, [this] { CB_slow_programming_Click(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+  Text2->installEventFilter(this);
 
   Form_Load();
 }
@@ -162,7 +164,10 @@ void FrmSplash::CB_slow_programming_Click() {
 }
 
 void FrmSplash::Text2_Change() {
-  const Minutes m = minutes_rule(to_cp1252(Text2->text()));
+  // A text the user is typing may still become valid: "1" on its way to 15 stays "1" until
+  // the editing ends. A text the program sets takes the whole rule at once.
+  const std::string text = to_cp1252(Text2->text());
+  const Minutes m = Text2->isModified() ? minutes_while_typing(text) : minutes_rule(text);
   if (from_cp1252(m.text) != Text2->text()) {
     Text2->setText(from_cp1252(m.text));  // runs the rule again
     return;
@@ -170,11 +175,35 @@ void FrmSplash::Text2_Change() {
   inactivity().idle_limit = m.idle_limit;
 }
 
+void FrmSplash::end_minutes_editing() {
+  const Minutes m = minutes_rule(to_cp1252(Text2->text()));
+  if (from_cp1252(m.text) != Text2->text()) Text2->setText(from_cp1252(m.text));
+  inactivity().idle_limit = m.idle_limit;
+}
+
+bool FrmSplash::eventFilter(QObject* watched, QEvent* event) {
+  // The minutes' editing ends when the focus leaves them within this window (not to another
+  // window or a popup such as the box's own menu) and on Enter, which acts on no button here.
+  if (watched == Text2) {
+    if (event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        end_minutes_editing();
+    } else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) end_minutes_editing();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void FrmSplash::CB_Info_Click() {
   show_installation_hints(CBenglish->isChecked());
 }
 
 void FrmSplash::CB_ok_Click() {
+  // OK ends the minutes' editing: the stored text and idle_limit are those of the shown text.
+  end_minutes_editing();
   SettingsValues& s = settings_values();
   s.lang = CBenglish->isChecked() ? 1 : 0;
   s.speaker = CBsound->isChecked() ? 1 : 0;

@@ -54,12 +54,15 @@ class FrmSplash final : public QDialog, public FormControls {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Form_Load();
   void CB_ok_Click();
   void CB_slow_programming_Click();
   void Text2_Change();
+  // The minutes' editing has ended (the focus left them, Enter, OK): the whole minutes rule.
+  void end_minutes_editing();
   void CB_Info_Click();
   void Form_Unload();
 };

@@ -17,6 +17,13 @@ Minutes minutes_rule(const std::string& text) {
   return m;
 }
 
+Minutes minutes_while_typing(const std::string& text) {
+  const double value = Val(text);
+  if (text.empty() || (value >= 0 && value <= 59))
+    return {text, static_cast<int32_t>(CLng(value * 60))};
+  return minutes_rule(text);
+}
+
 bool hints_needed(const std::string& seriennum) {
   const double n = Val(seriennum);
   return n < 15000 || n > 99999;

@@ -16,6 +16,10 @@ struct Minutes {
   int32_t idle_limit = 0;
 };
 Minutes minutes_rule(const std::string& text);
+// The same while the user types: a text that can still become a valid value stays as it is
+// (empty, or a number from 0 to below 2 that the next digit makes 10 to 19); a number below 0
+// or above 59 becomes 10 at once. The whole rule follows when the editing ends.
+Minutes minutes_while_typing(const std::string& text);
 
 // The installation hints are shown on OK while no plausible serial number has been stored:
 // its leading number below 15000 or above the largest five-digit number.

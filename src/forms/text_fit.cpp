@@ -30,6 +30,8 @@ constexpr const char* kShownText = "kvShownText";
 // it.
 constexpr const char* kOwnSize = "kvOwnSize";
 constexpr const char* kColumnSize = "kvColumnSize";
+// A button's text that stands in for its caption for a while.
+constexpr const char* kStandInText = "kvStandInText";
 // Marks a window that fits its texts.
 constexpr const char* kFitsTexts = "kvFitsTexts";
 // The most a text may shrink: half a point.
@@ -474,9 +476,21 @@ std::vector<QWidget*> column_of(QWidget* control) {
   return column;
 }
 
+bool shows_stand_in(const QWidget* control) {
+  const QVariant stand_in = control->property(kStandInText);
+  return stand_in.isValid() && stand_in.toString() == text_of(control);
+}
+
 // Fits a label or button, then gives its column one size: the smallest that a control of the
-// column needs on its own. The others are fitted again when that size changes.
+// column needs on its own. The others are fitted again when that size changes. A text that
+// stands in for a button's caption takes the column's size and leaves the need of the
+// caption in place: the column does not change for the length of an operation.
 void fit_in_column(QWidget* control) {
+  if (shows_stand_in(control)) {
+    const QVariant given = control->property(kColumnSize);
+    fit_control(control, given.isValid() ? given.toDouble() : design_font(control).pointSizeF());
+    return;
+  }
   const double own = fit_control(control, design_font(control).pointSizeF());
   control->setProperty(kOwnSize, text_of(control).isEmpty() ? QVariant() : QVariant(own));
   const std::vector<QWidget*> column = column_of(control);
@@ -511,6 +525,15 @@ bool set_control_text(QWidget* control, const QString& text) {
     return false;
   // A hidden window fits its texts when it is shown.
   if (control->window()->isVisible()) fit_text(control);
+  return true;
+}
+
+bool set_stand_in_text(QWidget* control, const QString& text) {
+  auto* button = qobject_cast<QPushButton*>(control);
+  if (button == nullptr) return set_control_text(control, text);
+  button->setProperty(kStandInText, text);
+  button->setText(text);
+  if (button->window()->isVisible()) fit_text(button);
   return true;
 }
 

@@ -66,7 +66,7 @@ void EEPread() {
     const std::string text = std::to_string(int64_t{i} * 100 / eeplen) + "%";
     // The read handles no window messages: the button shows a new percentage only when
     // it is painted at once.
-    window().set_caption("CBut_EEPfromKV", text, text != shown);
+    if (text != shown) window().set_progress_caption("CBut_EEPfromKV", text);
     shown = text;
     const auto byte = read_eeprom(i);
     if (!byte) {

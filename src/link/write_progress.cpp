@@ -20,7 +20,7 @@ void show_write_progress(const std::string& button, int64_t p) {
                     (isp.blink == -1 ? "+" : " -"),
                 true);
   play_wav("tick.wav");
-  w.set_caption(button, text, true);
+  w.set_progress_caption(button, text);
 }
 
 std::string hex_text(int64_t value) {

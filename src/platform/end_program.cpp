@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+#include "platform/single_instance.h"
+
 namespace kv {
 namespace {
 ProgramEnder& ender() {
@@ -61,6 +63,8 @@ void throw_pending_end() {
 }
 
 void end_program(int exit_code) {
+  // The process's own end would leave this instance's lock file behind: every end removes it.
+  release_instance_lock();
   if (ender()) ender()(exit_code);
   std::fflush(nullptr);
   std::_Exit(exit_code);

@@ -12,8 +12,8 @@ inline constexpr int kExitLinkTimeout = 1;            // the box fell silent aft
 inline constexpr int kExitNoBox = 2;                  // no programmer box found at start-up
 inline constexpr int kExitUnsupportedGeneration = 3;  // a module this program does not serve
 
-// Ends the process at once with the exit status. It never returns into the handler that
-// called it.
+// Ends the process at once with the exit status, after removing this instance's lock file
+// (single_instance.h). It never returns into the handler that called it.
 [[noreturn]] void end_program(int exit_code);
 
 // Tests replace the real end with a recorder that throws to unwind the caller; what it

@@ -1,7 +1,8 @@
 #pragma once
 // One running instance of the program: a lock file in the user's runtime folder (or the
-// temporary folder where there is none). The first instance holds it for its whole run;
-// the operating system's end of the process lets a later start take it over.
+// temporary folder where there is none). The first instance holds it for its whole run, and
+// every end of the program (end_program) removes it; a lock left by a process that is gone
+// without an end of its own, a later start takes over.
 #include <string>
 
 namespace kv {

@@ -30,6 +30,12 @@ class WindowPort {
   virtual void set_caption(const std::string& control, const std::string& text,
                            bool repaint = false) = 0;
   virtual std::string caption(const std::string& control) const = 0;
+  // A button's percentage while an operation runs, shown at once in place of its caption
+  // until a caption is set again. The window keeps the button's column at the size that the
+  // caption gave it.
+  virtual void set_progress_caption(const std::string& control, const std::string& text) {
+    set_caption(control, text, true);
+  }
   virtual void set_enabled(const std::string& control, bool enabled) = 0;
   virtual bool enabled(const std::string& control) const = 0;
   virtual void set_tooltip(const std::string& control, const std::string& text) = 0;

@@ -31,6 +31,12 @@ class MainWindowPort final : public WindowPort {
     if (repaint) w->repaint();
   }
 
+  void set_progress_caption(const std::string& control, const std::string& text) override {
+    QWidget* w = widget(control);
+    if (!set_stand_in_text(w, from_cp1252(text))) return;
+    w->repaint();
+  }
+
   std::string caption(const std::string& control) const override {
     QWidget* w = widget(control);
     if (auto* label = qobject_cast<QLabel*>(w)) return to_cp1252(label->text());

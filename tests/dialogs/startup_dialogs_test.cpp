@@ -99,7 +99,8 @@ TEST_F(StartupDialogs, StoredSettingsAreTakenTheWayTheStartDialogLoadsThem) {
   }
 }
 
-TEST_F(StartupDialogs, MinutesRuleRunsOnEveryChangeAndOkStoresTheSettings) {
+// A text the program sets takes the whole minutes rule at once.
+TEST_F(StartupDialogs, MinutesRuleRunsOnTheProgramsTextAndOkStoresTheSettings) {
   kv::SaveSetting("Startup", "seriennum", "15042");  // OK goes on without the hints
   kv::FrmSplash& s = kv::frmSplash();
   s.Text2->setText(QStringLiteral("1"));
@@ -118,6 +119,74 @@ TEST_F(StartupDialogs, MinutesRuleRunsOnEveryChangeAndOkStoresTheSettings) {
   EXPECT_EQ(kv::GetSetting("Startup", "totmon"), "15");
   EXPECT_EQ(kv::GetSetting("Startup", "slow"), "1");
   EXPECT_EQ(kv::settings_values().lang, 0);
+}
+
+// Minutes typed into the shown start dialog: the text stays as typed while it can still
+// become a valid value, and the whole rule (empty -> 10, 1 -> 2) follows when the editing
+// ends: OK, the focus moving on, Enter. A number above 59 becomes 10 at once. idle_limit and
+// the stored "totmon" are those of the text shown when OK is pressed.
+TEST_F(StartupDialogs, TypedMinutesTakeTheRuleWhenTheirEditingEnds) {
+  enum class End { Ok, OkKeepingFocus, Tab, Enter };
+  const struct {
+    std::vector<const char*> keys;
+    std::string typed;  // the text after the keys
+    End end;
+    std::string shown;  // the text after the editing ended
+    int32_t idle_limit;
+  } rows[] = {
+      {{"1", "5"}, "15", End::Ok, "15", 900},
+      {{"1", "0"}, "10", End::Ok, "10", 600},
+      {{"1"}, "1", End::Ok, "2", 120},
+      {{}, "", End::Ok, "10", 600},
+      {{"1"}, "1", End::Tab, "2", 120},
+      {{"1"}, "1", End::Enter, "2", 120},
+      {{}, "", End::Tab, "10", 600},
+      {{"7", "5"}, "10", End::Ok, "10", 600},
+      {{"0"}, "0", End::Ok, "0", 0},
+      {{"1"}, "1", End::OkKeepingFocus, "2", 120},
+      {{"5", "9"}, "59", End::Enter, "59", 3540},
+  };
+  kv::SaveSetting("Startup", "seriennum", "15042");  // OK goes on without the hints
+  for (const auto& row : rows) {
+    std::string keys;
+    for (const char* key : row.keys) keys += std::string(keys.empty() ? "" : ",") + key;
+    SCOPED_TRACE("keys \"" + keys + "\", end " + std::to_string(static_cast<int>(row.end)));
+    kv::FrmSplash& s = kv::frmSplash();
+    s.show_now();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    // The focus comes by the Tab key, which selects the whole text; Backspace clears it.
+    s.CBenglish->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.CBenglish, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), s.Text2);
+    QTest::keyClick(s.Text2, Qt::Key_Backspace);
+    for (const char* key : row.keys) QTest::keyClicks(s.Text2, QString::fromUtf8(key));
+    EXPECT_EQ(s.Text2->text().toStdString(), row.typed);
+    switch (row.end) {
+      case End::Ok:
+        QTest::mouseClick(s.CB_ok, Qt::LeftButton);
+        break;
+      case End::OkKeepingFocus:  // OK itself ends the editing
+        s.CB_ok->click();
+        EXPECT_EQ(QApplication::focusWidget(), s.Text2);
+        break;
+      case End::Tab:
+        QTest::keyClick(s.Text2, Qt::Key_Tab);
+        EXPECT_EQ(s.Text2->text().toStdString(), row.shown);
+        s.CB_ok->click();
+        break;
+      case End::Enter:
+        QTest::keyClick(s.Text2, Qt::Key_Return);
+        EXPECT_EQ(s.Text2->text().toStdString(), row.shown);
+        EXPECT_FALSE(s.splash_ok.value_or(false));  // Enter in the minutes is no OK
+        s.CB_ok->click();
+        break;
+    }
+    EXPECT_TRUE(s.splash_ok.value_or(false));
+    EXPECT_EQ(s.Text2->text().toStdString(), row.shown);
+    EXPECT_EQ(kv::inactivity().idle_limit, row.idle_limit);
+    EXPECT_EQ(kv::GetSetting("Startup", "totmon"), row.shown);
+    kv::unload_all_forms();
+  }
 }
 
 TEST_F(StartupDialogs, ValueWindowAnswers) {

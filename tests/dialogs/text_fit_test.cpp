@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
@@ -20,11 +21,18 @@ class TextFitTest : public ::testing::Test {
     window_ = new QWidget;
     window_->setFixedSize(300, 200);
     kv::ControlBuilder builder(window_);
-    // A caption of one line with free room below it, and one boxed in by its neighbours.
+    // A caption of one line with free room below it, and one boxed in by its neighbours; two
+    // check boxes with their captions, one above the other, in no row of the captions.
+    kv::ControlDef ticked = kv::rows::check_box("Ticked", -1, {}, 2400, 2300);
+    kv::ControlDef plain = kv::rows::check_box("Plain", -1, {}, 2400, 2600);
+    for (kv::ControlDef* box : {&ticked, &plain}) {
+      box->width = 1500;
+      box->height = 255;
+    }
     builder.build({kv::rows::label("Free", -1, {}, 300, 300, 1200, 255, "Name"),
                    kv::rows::label("Above", -1, {}, 300, 1200, 1200, 255, "Over"),
                    kv::rows::label("Boxed", -1, {}, 300, 1500, 1200, 255, "Name"),
-                   kv::rows::label("Below", -1, {}, 300, 1800, 1200, 255, "Under")});
+                   kv::rows::label("Below", -1, {}, 300, 1800, 1200, 255, "Under"), ticked, plain});
     window_->show();
     QApplication::processEvents();
   }
@@ -122,6 +130,7 @@ TEST_F(TextFitTest, ATextWithNoRoomShowsItsStartWithAnEllipsisAndWholeAsTooltip)
 
 // The four labels share one column (one left edge and width): a text that needs a smaller
 // size takes the whole column to it, and the column returns to the design's size with it.
+// Two check boxes one above the other are no column.
 TEST_F(TextFitTest, TheLabelsOfAColumnTakeOneSize) {
   QLabel* l = label("Above");
   // One word a little too wide for the box at the design's size, not at half a point less.
@@ -146,6 +155,25 @@ TEST_F(TextFitTest, TheLabelsOfAColumnTakeOneSize) {
     EXPECT_EQ(kv::fit_outcome(label(name)), kv::FitOutcome::Design) << name;
     EXPECT_DOUBLE_EQ(label(name)->font().pointSizeF(), 8.25) << name;
   }
+
+  // Check boxes make no column: a caption that needs a smaller size takes it alone, and the
+  // check box below keeps the design's size.
+  auto* ticked = window_->findChild<QCheckBox*>(QStringLiteral("Ticked"));
+  auto* plain = window_->findChild<QCheckBox*>(QStringLiteral("Plain"));
+  plain->setText(QStringLiteral("Plain"));
+  kv::fit_text(plain);
+  QString narrow = QStringLiteral("i");
+  ticked->setText(narrow);
+  while (kv::text_fits_control(ticked)) ticked->setText(narrow += QLatin1Char('i'));
+  const QFont design = ticked->font();
+  ticked->setFont(smaller);
+  ASSERT_TRUE(kv::text_fits_control(ticked));
+  ticked->setFont(design);
+  kv::fit_text(ticked);
+  EXPECT_EQ(kv::fit_outcome(ticked), kv::FitOutcome::Smaller);
+  EXPECT_TRUE(kv::text_fits_control(ticked));
+  EXPECT_EQ(kv::fit_outcome(plain), kv::FitOutcome::Design);
+  EXPECT_DOUBLE_EQ(plain->font().pointSizeF(), 8.25);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "forms/text_fit.h"
 #include "forms/win1252.h"
 #include "images/modbuffer.h"
+#include "link/write_progress.h"
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "startup/main_window_port.h"
@@ -333,17 +334,19 @@ TEST_F(WindowTexts, EveryTextFitsItsControlInBothLanguagesAndEveryBuild) {
 
 // The captions beside check boxes name their boxes, so a click on the caption and assistive
 // tools reach the box, and sit level with them, also a caption whose one word is wider than
-// the design's box ("English" of the start dialog).
+// the design's box ("English" of the start dialog). A caption of several lines in the design
+// stays where the design put it: its lines begin at the top of the box's row.
 TEST_F(WindowTexts, ACheckBoxsCaptionNamesItsBoxAndSitsLevelWithIt) {
   const struct {
     const char* window;
     const char* caption;
     const char* box;
+    int several_lines_top;  // twips; 0 for a caption of one line
   } captions[] = {
-      {"frmSplash", "Label4", "CBsound"}, {"frmSplash", "Label1", "CBenglish"},
-      {"frmMain", "Label4(18)", "CBup"},  {"frmMain", "Label4(15)", "CBec"},
-      {"frmMain", "Label4(0)", "CBtsz"},  {"frmMain", "Label4(1)", "CBrf"},
-      {"frmMain", "Label4(16)", "CBpu"},
+      {"frmSplash", "Label4", "CBsound", 0},  {"frmSplash", "Label1", "CBenglish", 0},
+      {"frmMain", "Label4(18)", "CBup", 0},   {"frmMain", "Label4(15)", "CBec", 0},
+      {"frmMain", "Label4(0)", "CBtsz", 960}, {"frmMain", "Label4(1)", "CBrf", 960},
+      {"frmMain", "Label4(16)", "CBpu", 960},
   };
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(language.name);
@@ -360,6 +363,9 @@ TEST_F(WindowTexts, ACheckBoxsCaptionNamesItsBoxAndSitsLevelWithIt) {
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(caption->buddy(), box);
       EXPECT_EQ(off_level(caption, box), "");
+      if (c.several_lines_top != 0) {
+        EXPECT_EQ(kv::design_box(caption).top(), c.several_lines_top / 15);
+      }
     }
     kv::unload_all_forms();
   }
@@ -400,6 +406,55 @@ TEST_F(WindowTexts, TheMainWindowsTextsStayWholeAfterTheCaptures) {
     EXPECT_EQ(elided,
               language.english ? std::set<std::string>{"Label4(1)"} : std::set<std::string>{});
     EXPECT_EQ(failures, std::set<std::string>{});
+    kv::unload_all_forms();
+  }
+}
+
+// The percentage that a button shows while the module is read, written or updated stands in
+// for its caption: the buttons of its column keep the size that their captions gave them, the
+// percentage shows at that size, and the caption comes back at it.
+TEST_F(WindowTexts, APercentageOnAButtonLeavesItsColumnsSize) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    open_windows(language, 27);
+    kv::FrmMain& main = kv::frmMain();
+    main.SSTab1()->setCurrentIndex(3);
+    QApplication::processEvents();
+    kv::WindowPort& port = kv::main_window_port();
+    kv::attach_window(&port);  // the link shows its percentages on the main window
+    for (const char* name : {"CBut_EEPfromKV", "CBut_EEPtoKV", "CBut_ROMtoKV"}) {
+      SCOPED_TRACE(name);
+      auto* button = main.findChild<QPushButton*>(QString::fromUtf8(name));
+      ASSERT_NE(button, nullptr);
+      // The buttons of its column: one container, one left edge and width in the design.
+      std::map<std::string, double> sizes;
+      for (auto* other : button->parentWidget()->findChildren<QPushButton*>(
+               QString(), Qt::FindDirectChildrenOnly))
+        if (kv::design_box(other).left() == kv::design_box(button).left() &&
+            kv::design_box(other).width() == kv::design_box(button).width())
+          sizes[other->objectName().toStdString()] = other->font().pointSizeF();
+      ASSERT_GE(sizes.size(), 3u);
+      const auto shown_sizes = [&sizes, button] {
+        std::map<std::string, double> now;
+        for (const auto& [other, size] : sizes)
+          now[other] = button->parentWidget()
+                           ->findChild<QPushButton*>(QString::fromStdString(other))
+                           ->font()
+                           .pointSizeF();
+        return now;
+      };
+      const std::string caption = port.caption(name);
+      for (const int percent : {0, 50, 100}) {
+        kv::show_write_progress(name, percent);
+        EXPECT_EQ(button->text().toStdString(), std::to_string(percent) + "%");
+        EXPECT_EQ(shown_sizes(), sizes) << percent << "%";
+        EXPECT_TRUE(kv::text_fits_control(button)) << percent << "%";
+      }
+      port.set_caption(name, caption, true);
+      EXPECT_EQ(port.caption(name), caption);
+      EXPECT_EQ(shown_sizes(), sizes) << "the caption back";
+    }
+    kv::attach_window(&window_);
     kv::unload_all_forms();
   }
 }

@@ -1,10 +1,13 @@
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
 #include <cmath>
 #include <optional>
 
 #include "platform/end_program.h"
 #include "platform/settings.h"
+#include "platform/single_instance.h"
 #include "platform/sound.h"
 #include "platform/vb.h"
 #include "platform/wait.h"
@@ -98,6 +101,26 @@ TEST_F(PlatformTest, TheEndNeverReturnsIntoItsCaller) {
       kvtest::ProgramEnded);
   EXPECT_FALSE(after);
   EXPECT_EQ(ends_, std::vector<int>{3});
+}
+
+// The first instance holds the lock file for its run, and its end removes it; a second
+// instance that ends because the first runs leaves the first one's lock as it is.
+TEST_F(PlatformTest, TheEndRemovesOnlyThisInstancesLockFile) {
+  const QString lock_file = QString::fromStdString(path("instance.lock"));
+  kv::set_instance_lock_file(lock_file.toStdString());
+  ASSERT_FALSE(kv::another_instance_running());
+  EXPECT_TRUE(QFileInfo::exists(lock_file));
+  EXPECT_THROW(kv::end_program(0), kvtest::ProgramEnded);
+  EXPECT_FALSE(QFileInfo::exists(lock_file));
+
+  QLockFile first(lock_file);
+  ASSERT_TRUE(first.tryLock(0));
+  EXPECT_TRUE(kv::another_instance_running());
+  EXPECT_THROW(kv::end_program(1), kvtest::ProgramEnded);
+  EXPECT_TRUE(first.isLocked());
+  EXPECT_TRUE(QFileInfo::exists(lock_file));
+  EXPECT_EQ(ends_, (std::vector<int>{0, 1}));
+  kv::set_instance_lock_file({});
 }
 
 TEST_F(PlatformTest, SettingsKeepTextPerSection) {

@@ -562,6 +562,7 @@ TEST_F(Startup, NoBoxReportsEveryPortAndEnds) {
   press_ok_when_shown();
   EXPECT_FALSE(run_main());
   EXPECT_EQ(ends_, std::vector<int>{1});
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("instance.lock"))));
   ASSERT_EQ(messages().size(), 1u);
   std::string expected = "no KORVELINE found: 38400,n,8,1\n";
   expected += "\nCOM1 no KORVELINE found\nCOM2 used by another process\nCOM3 is blocked";
@@ -584,6 +585,9 @@ TEST_F(Startup, SecondInstanceEndsBeforeTheStartDialogIsAnswered) {
   EXPECT_EQ(messages()[0], QStringLiteral("Programm läuft bereits"));
   EXPECT_FALSE(kv::frmMain().isVisible());
   EXPECT_EQ(kv::modISP().portresult, decltype(kv::modISP().portresult){});  // no port touched
+  // The running instance's lock stays with it.
+  EXPECT_TRUE(first.isLocked());
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("instance.lock"))));
 }
 
 TEST_F(Startup, ClosingTheStartDialogEndsTheProgramWithoutSaving) {
@@ -596,6 +600,8 @@ TEST_F(Startup, ClosingTheStartDialogEndsTheProgramWithoutSaving) {
   EXPECT_EQ(ends_, std::vector<int>{0});
   EXPECT_FALSE(kv::frmMain().isVisible());
   EXPECT_EQ(kv::GetSetting("Startup", "lang"), "0");
+  // An end at once takes the instance's lock file with it, as every end does.
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("instance.lock"))));
 }
 
 TEST_F(Startup, StartDialogTextsFollowTheEnglishBoxAtOnce) {
@@ -660,11 +666,15 @@ TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
   press_ok_when_shown();
   ASSERT_TRUE(run_main());
   ASSERT_TRUE(kv::mscomm().is_open());
+  const QString lock_file = QString::fromStdString(path("instance.lock"));
+  EXPECT_TRUE(QFileInfo::exists(lock_file));
   // The window's close box: the end is held in the close event's handler and thrown here.
   kv::frmMain().close();
   EXPECT_THROW(kv::throw_pending_end(), ProgramEnded);
   EXPECT_EQ(ends_, std::vector<int>{0});
   EXPECT_FALSE(kv::mscomm().is_open());
+  // The instance's lock file goes with the program: the next start finds none.
+  EXPECT_FALSE(QFileInfo::exists(lock_file));
   ASSERT_TRUE(box->stop());
   EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
 }
