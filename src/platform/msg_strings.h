@@ -37,6 +37,14 @@ struct MsgStrings {
   // Added to the SIM PIN change's failure text when a half-written second PIN word could not
   // be given the first word's value back: the module holds a PIN nobody typed.
   std::string msg_spi_ungetippt;
+  // The code update finds another module behind the box than the one the run started with.
+  std::string msg_anderes_modul;
+  // A backup file that holds another module's serial number: msg_sicherungskopie & name &
+  // msg_fremde_kopie & the serial number in the file & msg_fremde_kopie_start (at the start)
+  // or msg_fremde_kopie_abgelehnt (the code update and the code-file load refuse it).
+  std::string msg_fremde_kopie;
+  std::string msg_fremde_kopie_start;
+  std::string msg_fremde_kopie_abgelehnt;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;
