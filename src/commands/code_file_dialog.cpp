@@ -122,9 +122,9 @@ void FrmROMfromFi::Filekvb_DblClick() {
     }
     // A block read whole that holds another module's serial number is no block for this
     // module's code, whatever its tag.
-    const bool read = CALfromFi() != 0;
+    const bool taken = CALfromFi() != 0;
     if (const auto serial = block_serial(mb.romcalib);
-        read && serial && *serial != mb.seriennummer) {
+        taken && serial && *serial != mb.seriennummer) {
       w.message_box(msg().msg_sicherungskopie + mb.filename + msg().msg_fremde_kopie + *serial +
                     msg().msg_fremde_kopie_abgelehnt);
       return;

@@ -40,7 +40,8 @@ int32_t CALfromFi();
 // The serial number that a backup file's calibration block holds: its five digit bytes
 // B + 12 .. B + 16 as characters; empty when the file ends before them. A backup belongs
 // to a module only when these are the module's serial number and its block's tag is the
-// valid tag; anything else the program may not take from it, nor write over it.
+// valid tag; one that holds another serial number may be the only copy of that module's
+// calibration, so nothing is taken from it and nothing written over it.
 std::optional<std::string> backup_serial(const KvbFile& file);
 // The same of a calibration block held on its own (romcalib).
 std::optional<std::string> block_serial(const Bytes& block);
