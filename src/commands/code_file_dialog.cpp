@@ -64,6 +64,24 @@ void main_caption_with(const std::string& version, const std::string& stamp) {
   window().set_window_caption(caption);
 }
 
+// romfromFi for the connected module: a code part longer than its processor's flash cannot
+// be programmed into it, so such a file is refused as no code file and, like one, leaves
+// nothing of itself behind (0). Without a known processor there is no flash to measure;
+// the code update itself checks the code against the flash before it erases anything.
+int32_t code_for_the_module() {
+  auto& mb = modBuffer();
+  const std::string versioneep_on_entry = mb.versioneep;
+  const int32_t flash = flash_size(modISP().cpu);
+  const int32_t length = read_into_eep(
+      [flash]() -> ReadOutcome {
+        const int32_t code = romfromFi();
+        return flash > 0 && code > flash ? 0 : code;
+      },
+      mb.versionrom);
+  if (length <= 0) mb.versioneep = versioneep_on_entry;
+  return length;
+}
+
 }  // namespace
 
 FrmROMfromFi::FrmROMfromFi() : FileDialog("frmROMfromFi", "lese Code von File", 3270, 2985) {
@@ -137,7 +155,7 @@ void FrmROMfromFi::Filekvb_DblClick() {
 
   mb.filename = mb.codefile;
   const std::string shown = to_cp1252(chosen);
-  if (romfromFi() <= 0) {
+  if (code_for_the_module() <= 0) {
     set_control_text(Label1, chosen + from_cp1252(msg().msg_kein_codefile));
     play_wav("error.wav");
     w.set_lamp(Lamp::Code, false);

@@ -300,6 +300,15 @@ int32_t parameter_write() {
   int32_t written = -1;
   if (init_isp() != 1) {
     play_wav("error.wav");
+  } else if (!mb.versioneep.empty() && mb.versioneep != mb.versionrom) {
+    // The image's addresses are those of the firmware it was made for: in a module that runs
+    // another firmware they would overwrite other fields and its end marker, and its
+    // parameters could no longer be read. init_isp has just read the firmware the module
+    // runs now, so the write after a code update compares with the new code. An image that
+    // names no firmware (a module that needs a code update) is written as it is.
+    play_wav("error.wav");
+    w.show_message(msg().msg_andere_version_1 + mb.versioneep + msg().msg_andere_version_2 +
+                   mb.versionrom);
   } else {
     if (!v.eep_erased.value_or(false)) console_nach_eepv1_02(mb.versioneep);
     const bool pending_used = put_pin_words();

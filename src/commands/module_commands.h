@@ -16,8 +16,9 @@ void CBut_EEPfromKV_Click();
 void CBut_EEPtoKV_Click();
 
 // The parameter write itself, as the button and the code update run it. Result: 1 when
-// the module confirmed every byte, 0 after a failed write, -1 when no programmer box
-// answered and nothing was sent.
+// the module confirmed every byte, 0 after a failed write, -1 when nothing was sent: no
+// programmer box answered, or the image belongs to another firmware (`versioneep`) than
+// the one the module runs (`versionrom`, as the write's own init_isp read it).
 int32_t parameter_write();
 
 // CBut_ROMtoKV: the code update.

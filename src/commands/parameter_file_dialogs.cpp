@@ -58,16 +58,28 @@ void show_file_in_label(const std::string& name) {
 
 // ---- names ------------------------------------------------------------------------------
 
-std::optional<std::string> parameter_file_target(const std::string& typed) {
+namespace {
+
+// Why a typed name names no parameter file of the folder.
+enum class NameFault { None, Invalid, Hidden };
+
+NameFault name_fault(const std::string& typed) {
   // One to three characters are refused as the empty name is: such a name was never
   // meant as a file name. Counted in characters, not UTF-16 units: an emoji is one.
-  if (QString::fromStdString(typed).toUcs4().size() < 4) return std::nullopt;
+  if (QString::fromStdString(typed).toUcs4().size() < 4) return NameFault::Invalid;
   // A name from the text box names a file of the working folder, nothing else.
   if (typed.find('/') != std::string::npos || typed.find('\\') != std::string::npos)
-    return std::nullopt;
-  // A name with nothing before ".kvb" or with a dot first (".", "..", ".kvb", "....") would
+    return NameFault::Invalid;
+  // A name with nothing before ".kvb" or with a dot first (".kvb", "....", ".Anlage1") would
   // be a hidden file, which the load list never shows: written, it could not be loaded.
-  if (typed.front() == '.') return std::nullopt;
+  if (typed.front() == '.') return NameFault::Hidden;
+  return NameFault::None;
+}
+
+}  // namespace
+
+std::optional<std::string> parameter_file_target(const std::string& typed) {
+  if (name_fault(typed) != NameFault::None) return std::nullopt;
   // Every parameter file ends with ".kvb": the dialogs list no other file.
   return parameter_file_name(typed);
 }
@@ -100,10 +112,14 @@ bool schreibeEEPtoFi(std::string& name) {
     play_wav("error.wav");
     // The sound alone says nothing while the sounds are off: the user must not take the
     // file for written.
+    std::string reason = msg().msg_ungueltiger_name;
+    if (target)
+      reason = write_failure_text(failure);
+    else if (name_fault(name) == NameFault::Hidden)
+      reason = msg().msg_punkt_am_anfang;
     window().show_message(msg().msg_nicht_geschrieben_1 +
                           to_cp1252(QString::fromStdString(target.value_or(name))) +
-                          msg().msg_nicht_geschrieben_2 +
-                          (target ? write_failure_text(failure) : msg().msg_ungueltiger_name));
+                          msg().msg_nicht_geschrieben_2 + reason);
     return false;
   }
   name = *target;
@@ -273,7 +289,12 @@ void CBut_EEPfromFi_Click() {
 void CBut_EEPtoFi_Click() {
   if (module_busy()) return;
   write_console_to_eep();
-  if (frmEEPtoFi().show_modal()) write_instance().unload();
+  // The dialog may have been made long before (the text tables set its captions at the
+  // start dialog): its list shows the folder as it is now, the backup file the start has
+  // just written among them.
+  FrmEEPtoFi& dialog = frmEEPtoFi();
+  dialog.Filekvb->refresh();
+  if (dialog.show_modal()) write_instance().unload();
 }
 
 }  // namespace kv

@@ -2,100 +2,174 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <QSaveFile>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QRandomGenerator>
 #include <cerrno>
 #endif
 
 namespace kv {
-namespace {
 
-// The new content is first written to a temporary file beside the old one, named after it
-// with a dot and six characters more. Where the system offers nameless temporary files it
-// takes that name only as it replaces an existing file.
-constexpr qsizetype kTemporaryNameSuffix = 7;
+#ifdef Q_OS_WIN
 
-// Whether the file system refuses the name itself (too long), before anything is tried:
-// looking the name up says so without creating anything.
-bool name_too_long(const QString& path) {
-#ifndef Q_OS_WIN
-  struct stat status {};
-  return ::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENAMETOOLONG;
-#else
-  Q_UNUSED(path);
-  return false;
-#endif
+WriteFailure write_whole_file(const QString& path, const std::function<bool(QIODevice&)>& write) {
+  const QFileInfo info(path);
+  if (info.isSymLink() || (info.exists() && !info.isFile())) return WriteFailure::NotAFile;
+  if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
+    return WriteFailure::WriteProtected;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return info.exists() && !info.isWritable() ? WriteFailure::WriteProtected
+                                               : WriteFailure::CannotCreate;
+  if (!write(file) || !file.flush()) {
+    file.cancelWriting();
+    return WriteFailure::CannotWrite;
+  }
+  return file.commit() ? WriteFailure::None : WriteFailure::CannotWrite;
 }
 
-// Whether the temporary file's name, a few characters longer than the file's, is too long
-// for the folder although the file's own name fits.
-bool temporary_name_too_long(const QFileInfo& info) {
-#ifndef Q_OS_WIN
-  const long name_max =
-      ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
-  return name_max > 0 &&
-         QFile::encodeName(info.fileName()).size() + kTemporaryNameSuffix > name_max;
 #else
-  Q_UNUSED(info);
-  return false;
-#endif
+
+namespace {
+
+// The new content is first written to a temporary file beside the old one, which then
+// takes the old one's place in one step. The temporary file's name is short and always of
+// the same length (".kv" and six letters or digits), so every folder that takes the file's
+// own name takes it too: a name the program writes it can also replace. The leading dot
+// keeps it out of every file list while it exists.
+constexpr int kTemporaryNameLetters = 6;
+constexpr int kTemporaryNameTries = 100;
+
+QByteArray temporary_name(const QByteArray& folder) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QByteArray name = folder + "/.kv";
+  for (int i = 0; i < kTemporaryNameLetters; ++i)
+    name += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters) - 1)];
+  return name;
+}
+
+// Creates the temporary file, new and only for writing, with the permissions a new file of
+// the user gets (0666 less the user's mask). -1 with errno set when the folder takes none.
+int create_temporary(const QByteArray& folder, QByteArray& name) {
+  for (int i = 0; i < kTemporaryNameTries; ++i) {
+    name = temporary_name(folder);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Why the folder took no new file.
+WriteFailure create_failure(int error) {
+  switch (error) {
+    case ENAMETOOLONG:
+      return WriteFailure::NameRefused;
+    // No free inode (or block) is left: the folder itself would take the file.
+    case ENOSPC:
+    case EDQUOT:
+      return WriteFailure::FileSystemFull;
+    default:
+      return WriteFailure::CannotCreate;
+  }
+}
+
+// Why the written file could not take the old one's place.
+WriteFailure replace_failure(int error, const QByteArray& folder) {
+  switch (error) {
+    case ENAMETOOLONG:
+      return WriteFailure::NameRefused;
+    case EPERM:
+    case EACCES: {
+      // A folder with the sticky bit (as /tmp) lets only the file's owner, the folder's
+      // owner and root remove or replace a file, however the file's own permissions read.
+      struct stat status {};
+      if (::stat(folder.constData(), &status) == 0 && (status.st_mode & S_ISVTX) != 0)
+        return WriteFailure::NotReplaceable;
+      return WriteFailure::WriteProtected;
+    }
+    default:
+      return WriteFailure::CannotWrite;
+  }
 }
 
 // The new content takes the old file's place as a new file of the user who writes it: run
-// with root's rights, a save over another user's file would give it to root, and QSaveFile
-// copies the permissions as root may use them (a 0200 file would become 0600). The new
-// file takes the old one's owner, group and permissions.
-void keep_owner_and_permissions(QFileDevice& file, const QFileInfo& old) {
-#ifndef Q_OS_WIN
-  if (::fchown(file.handle(), old.ownerId(), old.groupId()) != 0) {
-    // Only root may give a file away: another user's save stays the writer's file, as
-    // every file that user writes, with the old file's permissions all the same.
+// with root's rights, a save over another user's file would give it to root. The new file
+// takes the old one's owner, group and permissions as far as this user may give them.
+// Only root may give a file away; another user keeps the old file's group where that user
+// belongs to it, so the group that shares the file (and its owner) can still save it. The
+// set-group-ID bit stays only where the new file's group is one of the user's: the system
+// drops it otherwise, as it would for the user's own chmod.
+void keep_owner_and_permissions(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither: the new file keeps the group a new file of the user gets in this folder.
   }
-  file.setPermissions(old.permissions() &
-                      ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
-#else
-  Q_UNUSED(file);
-  Q_UNUSED(old);
-#endif
+  // The mode is set after the owner: a change of owner clears the set-ID bits.
+  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+    // The user's own new file: only a file system without permissions refuses this.
+  }
 }
 
 }  // namespace
 
 WriteFailure write_whole_file(const QString& path, const std::function<bool(QIODevice&)>& write) {
-  // QSaveFile writes through a symbolic link into its target; a link whose target is
-  // missing is still a link.
   const QFileInfo info(path);
-  if (info.isSymLink() || (info.exists() && !info.isFile())) return WriteFailure::NotAFile;
-  // The user's own protection of a file holds whoever runs the program: QSaveFile asks the
-  // system whether the file may be written, which says yes to root, and replaces it.
-  if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
+  const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+  const QByteArray folder = QFile::encodeName(info.absolutePath());
+  struct stat old {};
+  const bool exists = ::lstat(target.constData(), &old) == 0;
+  // Looking the name up says whether the file system takes it at all, before anything is
+  // created.
+  if (!exists && errno == ENAMETOOLONG) return WriteFailure::NameRefused;
+  // Writing through a symbolic link would reach its target, out of the folder; a link
+  // whose target is missing is still a link. A folder or a device is no file to replace.
+  if (exists && !S_ISREG(old.st_mode)) return WriteFailure::NotAFile;
+  // The user's own protection of a file holds whoever runs the program: the system lets
+  // root write any file.
+  if (exists && (old.st_mode & S_IWUSR) == 0) return WriteFailure::WriteProtected;
+  // A file of another owner that this user may not write is not replaced either, although
+  // the folder would let the user put a new file in its place.
+  if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
     return WriteFailure::WriteProtected;
-  // With a nameless temporary file a name too long shows only when the file is put in
-  // place, where it would read like a full disk.
-  if (name_too_long(path)) return WriteFailure::NameRefused;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (temporary_name_too_long(info)) return WriteFailure::NameRefused;
-    // A file of another owner that this user may not write.
-    if (info.exists() && !info.isWritable()) return WriteFailure::WriteProtected;
-    return WriteFailure::CannotCreate;
+
+  QByteArray temporary;
+  const int fd = create_temporary(folder, temporary);
+  if (fd < 0) return create_failure(errno);
+  if (exists) keep_owner_and_permissions(fd, old);
+  bool written = false;
+  {
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+      written = write(file) && file.flush();
+      file.close();
+    }
   }
-  if (info.exists()) keep_owner_and_permissions(file, info);
-  // The write is buffered: a full disk shows only when the buffer is flushed, and commit()
-  // does not report that failure on every Qt version, so flush first and look.
-  if (!write(file) || !file.flush()) {
-    file.cancelWriting();
+  // The content is on the disk before the name points to it: a crash between the two
+  // leaves the old file, not an empty one.
+  if (!written || ::fsync(fd) != 0) {
+    ::close(fd);
+    ::unlink(temporary.constData());
     return WriteFailure::CannotWrite;
   }
-  if (file.commit()) return WriteFailure::None;
-  // A nameless temporary file gets its name beside the old file only when it replaces it:
-  // a name that fits alone may leave no room for those characters more.
-  if (info.exists() && temporary_name_too_long(info)) return WriteFailure::NameRefused;
-  return WriteFailure::CannotWrite;
+  if (::close(fd) != 0) {
+    ::unlink(temporary.constData());
+    return WriteFailure::CannotWrite;
+  }
+  if (::rename(temporary.constData(), target.constData()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.constData());
+    return replace_failure(error, folder);
+  }
+  return WriteFailure::None;
 }
+
+#endif
 
 }  // namespace kv

@@ -25,6 +25,10 @@ std::string write_failure_text(WriteFailure failure) {
       return msg().msg_nicht_anlegbar;
     case WriteFailure::CannotWrite:
       return msg().msg_schreibfehler;
+    case WriteFailure::FileSystemFull:
+      return msg().msg_dateisystem_voll;
+    case WriteFailure::NotReplaceable:
+      return msg().msg_nur_eigentuemer;
     case WriteFailure::None:
       break;
   }

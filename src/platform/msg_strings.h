@@ -37,6 +37,11 @@ struct MsgStrings {
   // Added to the SIM PIN change's failure text when a half-written second PIN word could not
   // be given the first word's value back: the module holds a PIN nobody typed.
   std::string msg_spi_ungetippt;
+  // A parameter write that sends nothing because its image belongs to another firmware than
+  // the module runs: msg_andere_version_1 & the image's version & msg_andere_version_2 &
+  // the module's version.
+  std::string msg_andere_version_1;
+  std::string msg_andere_version_2;
   // The code update finds another module behind the box than the one the run started with.
   std::string msg_anderes_modul;
   // A backup file that holds another module's serial number: msg_sicherungskopie & name &
@@ -58,7 +63,10 @@ struct MsgStrings {
   std::string msg_name_zu_lang;             // the file system refuses the name
   std::string msg_nicht_anlegbar;           // the folder takes no new file
   std::string msg_schreibfehler;            // the content was not written whole
+  std::string msg_dateisystem_voll;         // the file system takes no new file (no inode)
+  std::string msg_nur_eigentuemer;          // the folder lets only the file's owner replace it
   std::string msg_ungueltiger_name;         // the name names no file of the folder
+  std::string msg_punkt_am_anfang;          // the name would make a hidden file
   // The address of the maker's web site where the newest program and code files are.
   std::string web_site = kMakerWebAddress;
 };

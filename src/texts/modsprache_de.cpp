@@ -117,8 +117,13 @@ void main_texte_de() {
   m.msg_nicht_anlegbar =
       bytes(QStringLiteral("der Ordner nimmt kein neues File an (schreibgeschützt?)"));
   m.msg_schreibfehler = bytes(QStringLiteral("Schreibfehler (Datenträger voll?)"));
+  m.msg_dateisystem_voll = bytes(QStringLiteral("das Dateisystem ist voll"));
+  m.msg_nur_eigentuemer =
+      bytes(QStringLiteral("der Ordner lässt nur den Eigentümer das File ersetzen"));
   m.msg_ungueltiger_name =
       bytes(QStringLiteral("kein gültiger Filename (mindestens vier Zeichen, ohne Ordner)"));
+  m.msg_punkt_am_anfang = bytes(
+      QStringLiteral("kein gültiger Filename (ein Filename darf nicht mit einem Punkt beginnen)"));
   m.msg_sms_fehler = bytes(QStringLiteral(
       "Es konnte keine SMS versendet werden, bitte schalten Sie die SIM-Karte ftei (evt. "
       "Kartenguthaben) und prüfen Sie das Versenden einer SMS mit dieser SIM-Karte in einem "
@@ -142,6 +147,9 @@ void main_texte_de() {
   m.msg_spi_ungetippt = bytes(
       QStringLiteral("Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben "
                      "hat: bitte prüfen Sie die PIN der SIM-Karte (spi)."));
+  m.msg_andere_version_1 =
+      bytes(QStringLiteral("Einstellungen nicht geschrieben: sie gehören zur Version "));
+  m.msg_andere_version_2 = bytes(QStringLiteral(", der KORVELINE hat die Version "));
   m.msg_anderes_modul = bytes(
       QStringLiteral("Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte "
                      "starten Sie das Programm mit diesem KORVELINE neu: beim Start wird seine "

@@ -494,7 +494,10 @@ void main_texte_uk() {
   m.msg_name_zu_lang = "the name is too long for the file system";
   m.msg_nicht_anlegbar = "the folder takes no new file (write-protected?)";
   m.msg_schreibfehler = "write error (disk full?)";
+  m.msg_dateisystem_voll = "the file system is full";
+  m.msg_nur_eigentuemer = "the folder lets only the file's owner replace it";
   m.msg_ungueltiger_name = "no valid file name (at least four characters, no folder)";
+  m.msg_punkt_am_anfang = "no valid file name (a file name must not begin with a dot)";
   m.msg_sms_fehler =
       "send SMS error, please check the the SIM-card (cell phone-card) in a mobile phone";
   m.msg_codeupdate_noetig = "something is wrong, please make a code update";
@@ -511,6 +514,8 @@ void main_texte_uk() {
   m.msg_spi_ungetippt =
       "The second PIN word in the KORVELINE holds a PIN nobody typed: please check the PIN of "
       "the SIM card (spi).";
+  m.msg_andere_version_1 = "Parameters not written: they belong to the Version ";
+  m.msg_andere_version_2 = ", the KORVELINE runs the Version ";
   m.msg_anderes_modul =
       "The programmer is connected to another KORVELINE than at the program's start. Please "
       "start the program again with this KORVELINE: the start makes its backup copy and reads "

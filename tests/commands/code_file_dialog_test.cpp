@@ -284,6 +284,67 @@ TEST_F(CodeFileDialog, RefusesACodeLengthPastTheFilesEnd) {
   }
 }
 
+// A code part as long as the processor's flash is taken; one byte more cannot be programmed
+// into it: refused as no code file, so the update cannot start, and the code loaded before
+// keeps its length. (A code file cannot exceed the ATmega644's
+// 64 KB: its trailer lies below 64 KB.)
+TEST_F(CodeFileDialog, RefusesCodeLongerThanTheFlash) {
+  struct Case {
+    kvfixture::Cpu cpu;
+    int32_t cpu_value;
+    const char* version;
+    int32_t flash;
+  };
+  const Case cases[] = {{kvfixture::Cpu::ATmega32, 32, "v1-02g-18", 32 * 1024},
+                        {kvfixture::Cpu::ATmega323, 323, "v1-02f-17", 32 * 1024}};
+  kv::FrmROMfromFi& dialog = kv::frmROMfromFi();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    auto& mb = kv::modBuffer();
+    kv::modISP().cpu = c.cpu_value;
+    mb.romcalibstart = kvfixture::calib_address(c.cpu) / 2;
+    mb.versionrom = c.version;
+    kv::peev1_02_ini(c.version);
+    module_block_read();
+    dialog.Filekvb->set_pattern(kv::code_file_pattern());
+    const std::string name = std::string(c.version) + ".kvb";
+
+    write_kvb(name, kvfixture::code_file(maker_code(c.cpu, c.version, c.flash)));
+    dialog.Filekvb->refresh();
+    ASSERT_TRUE(dialog.Filekvb->select(QString::fromStdString(name)));
+    dialog.Filekvb_DblClick();
+    EXPECT_EQ(status(), name + " loaded");
+    EXPECT_EQ(mb.romlen, c.flash);
+    EXPECT_TRUE(enabled("CBut_ROMtoKV"));
+
+    // The generator makes no code part beyond the flash: one byte more is put in after the
+    // code, and the trailer's R 0x8000 and P 0x8402 (after the 1024-byte default image)
+    // become 0x8001 and 0x8403.
+    Bytes longer = kvfixture::code_file(maker_code(c.cpu, c.version, c.flash));
+    const auto p = static_cast<size_t>(c.flash + 1024 + 2);
+    ASSERT_EQ(Bytes(longer.begin() + static_cast<int64_t>(p) - 2,
+                    longer.begin() + static_cast<int64_t>(p) + 2),
+              (Bytes{0x80, 0x00, 0x84, 0x02}));
+    longer.insert(longer.begin() + c.flash, 0x5A);
+    longer[p - 1] = 0x80;
+    longer[p] = 0x01;
+    longer[p + 1] = 0x84;
+    longer[p + 2] = 0x03;
+    write_kvb(name, longer);
+    dialog.Filekvb->refresh();
+    ASSERT_TRUE(dialog.Filekvb->select(QString::fromStdString(name)));
+    sounds_.clear();
+    dialog.Filekvb_DblClick();
+    EXPECT_EQ(status(), name + " ist kein Code-File");
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+    EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
+    EXPECT_FALSE(enabled("CBut_ROMtoKV"));
+    EXPECT_EQ(caption("LB_ROMInfo"), "");
+    EXPECT_EQ(mb.romlen, c.flash);
+    EXPECT_EQ(mb.versionrom, "");
+  }
+}
+
 // The discard: no code, no map, the editor locked; the dialog stays.
 TEST_F(CodeFileDialog, UnloadDiscardsTheCode) {
   module_block_read();

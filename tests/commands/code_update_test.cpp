@@ -192,6 +192,35 @@ TEST_F(CodeUpdate, ParameterFilesLoadedAfterTheCodeLeaveItWhole) {
   EXPECT_EQ(Bytes(flash.begin(), flash.begin() + 8192), expected);
 }
 
+// An update to another firmware (v1-02h-22 to v1-02h-23): the parameter write after the
+// flash write sends the new code's default parameters, made for the firmware that the module
+// runs from then on.
+TEST_F(CodeUpdate, AnUpdateToAnotherFirmwareWritesItsParameters) {
+  spec_.version = "v1-02h-22";
+  ASSERT_NO_FATAL_FAILURE(start_module(spec_, valid_eeprom("v1-02h-22", 2048, "Pumpe")));
+  code_ = maker_code(kvfixture::Cpu::ATmega644, "v1-02h-23", kCodeLength);
+  code_.eeprom = valid_eeprom("v1-02h-23", 2048, "Default");
+  write_kvb("v1-02h-23.kvb", kvfixture::code_file(code_));
+  write_backup(backup_bytes());
+  kv::set_next_file_answer("v1-02h-23.kvb");
+  kv::CBut_ROMfromFi_Click();
+  ASSERT_TRUE(enabled("CBut_ROMtoKV"));
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+  EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
+
+  EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
+            "update erfolgreich, das Programm wird nun beendet");
+  ASSERT_TRUE(box_->stop());
+  const kv::Pee map = map_of("v1-02h-23");
+  const Bytes eeprom = box_->eeprom();
+  EXPECT_EQ(word(eeprom, map.pee_spi), 4321);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&eeprom[*map.pee_name_e1])), "Default");
+  EXPECT_EQ(eeprom[static_cast<size_t>(*map.pee_endmarke)],
+            code_.eeprom[static_cast<size_t>(*map.pee_endmarke)]);
+}
+
 // Cancel at the confirmation: nothing is erased, a PIN pending from the editor stays
 // pending, no failure is reported.
 TEST_F(CodeUpdate, CancelKeepsThePendingPin) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/parameter_file_dialogs.h"
 #include "commands_fixture.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
@@ -20,6 +21,7 @@
 #include "images/version_selection.h"
 #include "link/modisp.h"
 #include "platform/window_port.h"
+#include "texts/texts.h"
 #include "transfer/editor_controls.h"
 
 namespace kvtest {
@@ -208,6 +210,64 @@ TEST_F(WriteCommand, ErasedModuleGetsTheImageUnchangedOnce) {
   click("CBut_EEPtoKV");
   ASSERT_TRUE(box_->save());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&box_->eeprom()[*map_.pee_name_e1])), "Tor");
+}
+
+// The module runs v1-02h-22; "Einstellungen aus File" takes the code file v1-02h-23.kvb,
+// whose default image is laid out for another firmware (its end marker elsewhere than at
+// 1059). The write sends nothing: "error.wav" and a message naming both versions, in the
+// chosen language. The module's EEPROM keeps every byte and still reads; the typed PIN stays
+// pending, the lamps and buttons as they were, and the loaded image can still be saved.
+TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
+  const Bytes eeprom = valid_eeprom("v1-02h-22", 2048, "Pumpe");
+  start_module({.version = "v1-02h-22"}, eeprom);
+  kv::CBut_EEPfromKV_Click();
+  ASSERT_TRUE(enabled("CBut_EEPtoKV"));
+  kvfixture::CodeFileOptions code = maker_code(kvfixture::Cpu::ATmega644, "v1-02h-23");
+  code.eeprom = valid_eeprom("v1-02h-23", 2048, "Halle");
+  write_kvb("v1-02h-23.kvb", kvfixture::code_file(code));
+  kv::set_next_file_answer("v1-02h-23.kvb");
+  kv::CBut_EEPfromFi_Click();
+  ASSERT_EQ(kv::modBuffer().versioneep, "v1-02h-23");
+  ASSERT_EQ(kv::editor_text("Txte1"), "Halle");
+  ASSERT_TRUE(enabled("CBut_EEPtoKV"));
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0815";
+  const std::string button_caption = caption("CBut_EEPtoKV");
+  const std::vector<std::string> commands = enabled_commands();
+  sounds_.clear();
+  kv::scripted_answers().shown_messages.clear();
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+
+  click("CBut_EEPtoKV");
+
+  EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+  ASSERT_EQ(kv::scripted_answers().shown_messages.size(), 1u);
+  EXPECT_EQ(kv::scripted_answers().shown_messages[0].toStdString(),
+            "Einstellungen nicht geschrieben: sie gehören zur Version v1-02h-23, der "
+            "KORVELINE hat die Version v1-02h-22");
+  EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+  EXPECT_EQ(caption("CBut_EEPtoKV"), button_caption);
+  EXPECT_EQ(enabled_commands(), commands);
+  EXPECT_TRUE(kv::window().lamp(kv::Lamp::Parameters));
+  EXPECT_EQ(kv::editor_text("Txte1"), "Halle");
+
+  kv::main_texte_uk();
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  EXPECT_EQ(kv::parameter_write(), -1);
+  ASSERT_EQ(kv::scripted_answers().shown_messages.size(), 2u);
+  EXPECT_EQ(kv::scripted_answers().shown_messages[1].toStdString(),
+            "Parameters not written: they belong to the Version v1-02h-23, the KORVELINE runs "
+            "the Version v1-02h-22");
+
+  ASSERT_TRUE(box_->save());
+  EXPECT_EQ(box_->eeprom(), eeprom);
+  kv::set_next_file_answer("Halle23");
+  kv::CBut_EEPtoFi_Click();
+  EXPECT_TRUE(file_exists("Halle23.kvb"));
+  kv::CBut_EEPfromKV_Click();
+  EXPECT_EQ(caption("LB_EEPInfo"), "version=v1-02h-22");
+  EXPECT_EQ(kv::editor_text("Txte1"), "Pumpe");
+  EXPECT_EQ(sounds_.back(), "complete.wav");
 }
 
 // A byte that never sticks: the write fails, "error.wav", `ispi` unchanged; the PIN typed

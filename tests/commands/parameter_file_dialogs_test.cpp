@@ -28,6 +28,7 @@
 #include "platform/msg_strings.h"
 #include "platform/settings.h"
 #include "platform/window_port.h"
+#include "support/other_users.h"
 #include "texts/texts.h"
 #include "transfer/editor_controls.h"
 #include "transfer/transfer.h"
@@ -137,15 +138,44 @@ TEST_F(ParameterFiles, WritesTheLongForm) {
   EXPECT_EQ(kv::frmEEPtoFi().Txtfilename->text(), "Anlage1");
 }
 
-// A short image written over an existing long file leaves exactly the 1034 bytes.
+// A short image written over an existing long file leaves exactly the 1034 bytes, also
+// under the longest name the file system takes (251 characters typed, 255 bytes with
+// ".kvb"), which an earlier save of the program wrote.
 TEST_F(ParameterFiles, ShortFormReplacesALongFileWhole) {
   write_kvb("Anlage1.kvb", Bytes(2058, 0x33));
-  show_image("v1-02f-17", 1024);
-  kv::set_next_file_answer("Anlage1.kvb");
-
+  const std::string longest(251, 'm');
+  show_image("v1-02j-27", 2048);
+  kv::set_next_file_answer(longest);
   kv::CBut_EEPtoFi_Click();
+  expect_parameter_file(read_kvb(longest + ".kvb"), "v1-02j-27", 2048);
+
+  show_image("v1-02f-17", 1024);
+  for (const std::string& typed : {std::string("Anlage1.kvb"), longest}) {
+    kv::set_next_file_answer(typed);
+    kv::CBut_EEPtoFi_Click();
+  }
 
   expect_parameter_file(read_kvb("Anlage1.kvb"), "v1-02f-17", 1024);
+  expect_parameter_file(read_kvb(longest + ".kvb"), "v1-02f-17", 1024);
+  EXPECT_EQ(kv::scripted_answers().shown_messages, std::vector<QString>{});
+}
+
+// The write dialog is made when the text tables first set its captions, before the start
+// writes the module's backup. Its list shows the folder as it is when the dialog opens,
+// the backup among the files, not only once the mouse has passed over the write button.
+TEST_F(ParameterFiles, TheWriteDialogListsTheFolderAsItOpens) {
+  ASSERT_TRUE(kv::frmEEPtoFi_loaded());
+  show_image("v1-02j-27", 2048);
+  write_kvb("15123.kvb", Bytes(300, 0x44));
+  kv::scripted_answers().only_scripted = false;
+  QStringList listed;
+  QTimer::singleShot(0, [&listed] {
+    kv::FrmEEPtoFi& dialog = kv::frmEEPtoFi();
+    listed = dialog.Filekvb->names();
+    dialog.close();
+  });
+  kv::CBut_EEPtoFi_Click();
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("15123.kvb"), QStringLiteral("v1-02j-27.kvb")}));
 }
 
 // Refused names write nothing and play "error.wav".
@@ -166,9 +196,10 @@ TEST_F(ParameterFiles, RefusedNamesWriteNothing) {
 // the chosen language: with the sounds off nothing else would show it. A name that is a link
 // to a file outside the working folder is refused, and that file keeps its bytes. A file
 // its owner may not write is not replaced, also when the program runs with root's rights:
-// its bytes and its mode stay. A name too long for the file system says so, also the name
-// of an existing file that leaves no room beside it for the file that replaces it. The
-// name of a hidden file, which the load list would never show, is no valid name.
+// its bytes and its mode stay. A name too long for the file system says so. The name of a
+// hidden file, which the load list would never show, is refused for its leading dot. A
+// folder that lets only a file's owner replace it, and a file system without a free inode,
+// say so.
 TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   show_image("v1-02j-27", 2048);
   kv::settings_values().speaker = 0;
@@ -187,10 +218,6 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
   }
   const std::vector<uint8_t> protected_bytes = read_file("Schutz.kvb");
   const std::string long_name(300, 'n');
-  // An existing file whose name (251 bytes) leaves no room for the temporary file's seven
-  // characters more.
-  const std::string long_existing = std::string(247, 'm') + ".kvb";
-  write_kvb(long_existing, Bytes(2058, 0x5A));
   const std::string label = caption("LB_EEPInfo");
   struct Case {
     std::string typed;
@@ -206,11 +233,6 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
            ".kvb wurde nicht geschrieben: der Name ist f\xFCr das Dateisystem zu lang"},
       {long_name, true,
        "The file " + long_name + ".kvb was not written: the name is too long for the file system"},
-      {long_existing, false,
-       "Das File " + long_existing +
-           " wurde nicht geschrieben: der Name ist f\xFCr das Dateisystem zu lang"},
-      {long_existing, true,
-       "The file " + long_existing + " was not written: the name is too long for the file system"},
       {"Anlage1", false,
        "Das File Anlage1.kvb wurde nicht geschrieben: der Name geh\xF6rt zu einer Verkn\xFCpfung "
        "oder zu keinem gew\xF6hnlichen File"},
@@ -223,11 +245,17 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
        "The file x/y.kvb was not written: no valid file name (at least four characters, no "
        "folder)"},
       {".kvb", false,
-       "Das File .kvb wurde nicht geschrieben: kein g\xFCltiger Filename (mindestens vier "
-       "Zeichen, ohne Ordner)"},
+       "Das File .kvb wurde nicht geschrieben: kein g\xFCltiger Filename (ein Filename darf "
+       "nicht mit einem Punkt beginnen)"},
       {"....", true,
-       "The file .... was not written: no valid file name (at least four characters, no "
-       "folder)"},
+       "The file .... was not written: no valid file name (a file name must not begin with a "
+       "dot)"},
+      {".Anlage1", true,
+       "The file .Anlage1 was not written: no valid file name (a file name must not begin with "
+       "a dot)"},
+      {"..", false,
+       "Das File .. wurde nicht geschrieben: kein g\xFCltiger Filename (mindestens vier Zeichen, "
+       "ohne Ordner)"},
   };
   for (const Case& c : cases) {
     if (c.english)
@@ -251,7 +279,6 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
     EXPECT_EQ(read_file(name), protected_bytes) << name;
     EXPECT_EQ(QFileInfo(QString::fromStdString(path(name))).permissions() & 0x7077, mode) << name;
   }
-  EXPECT_EQ(read_file(long_existing), protected_bytes);
   EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList({QStringLiteral("nnn*")}),
             QStringList{});
   EXPECT_EQ(QDir(QString::fromStdString(path("")))
@@ -274,6 +301,64 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
             "The file Anlage2.kvb was not written: the folder takes no new file "
             "(write-protected?)");
   EXPECT_EQ(read_file("plain"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // The save's message when the working folder is another one.
+  auto message_of_save_in = [&working](const std::string& folder, const char* typed, bool english) {
+    kv::set_working_folder(folder);
+    if (english)
+      kv::main_texte_uk();
+    else
+      kv::main_texte_de();
+    kv::scripted_answers().shown_messages.clear();
+    kv::set_next_file_answer(typed);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::CBut_EEPtoFi_Click();
+    kv::set_working_folder(working);
+    const auto& shown = kv::scripted_answers().shown_messages;
+    return shown.size() == 1 ? kv::to_cp1252(shown[0]) : std::string("no single message");
+  };
+
+  // A folder with the sticky bit (1777, as /tmp) lets only a file's owner replace it, also
+  // when everyone may write the file: another user's save says so. Only root can run the
+  // program as another user.
+  if (geteuid() == 0) {
+    const QString top = QString::fromStdString(path(""));
+    const QFileDevice::Permissions top_mode = QFileInfo(top).permissions();
+    ASSERT_TRUE(
+        QFile::setPermissions(top, top_mode | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    ASSERT_TRUE(QDir(top).mkdir("sticky"));
+    ASSERT_EQ(::chmod(path("sticky").c_str(), 01777), 0);
+    write_kvb("sticky/Theirs.kvb", Bytes(2058, 0x5A));
+    ASSERT_EQ(::chown(path("sticky/Theirs.kvb").c_str(), 54321, 54321), 0);
+    ASSERT_EQ(::chmod(path("sticky/Theirs.kvb").c_str(), 0666), 0);
+    std::vector<std::string> messages;
+    ASSERT_TRUE(as_user(54322, 54322, {}, [&] {
+      for (const bool english : {false, true})
+        messages.push_back(message_of_save_in(path("sticky"), "Theirs", english));
+    }));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Das File Theirs.kvb wurde nicht geschrieben: der Ordner l\xE4sst nur den "
+                  "Eigent\xFCmer das File ersetzen",
+                  "The file Theirs.kvb was not written: the folder lets only the file's owner "
+                  "replace it"}));
+    EXPECT_EQ(read_file("sticky/Theirs.kvb"), protected_bytes);
+    ASSERT_TRUE(QFile::setPermissions(top, top_mode));
+  }
+
+  // A file system without a free inode takes no new file: it is full, whatever the folder's
+  // permissions. Where the test may mount one.
+  ASSERT_TRUE(QDir(QString::fromStdString(path(""))).mkdir("full"));
+  {
+    InodeLimitedFileSystem full(QString::fromStdString(path("full")));
+    if (full.mounted()) {
+      ASSERT_TRUE(full.fill());
+      EXPECT_EQ(message_of_save_in(path("full"), "Anlage3", false),
+                "Das File Anlage3.kvb wurde nicht geschrieben: das Dateisystem ist voll");
+      EXPECT_EQ(message_of_save_in(path("full"), "Anlage3", true),
+                "The file Anlage3.kvb was not written: the file system is full");
+    }
+  }
 
   // A working folder without write permission (only when the test does not run with root's
   // rights, which pass every permission).

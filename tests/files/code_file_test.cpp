@@ -436,23 +436,38 @@ TEST_F(CodeFileTest, BackupFileCarriesTheModulesBlock) {
   EXPECT_EQ(slice(mb.romcalib, 12, 6), (Bytes{'1', '6', '0', '0', '1', 0}));
 }
 
+// A refusal reports no reason of its own: nothing was tried. Each refusal below follows a
+// write that failed (a folder in the backup's place), whose reason it must not repeat.
 TEST_F(CodeFileTest, BackupFileNeedsAValidSerialACodePartAndABlock) {
   use_cpu(Cpu::ATmega32);
   put_code_file({});
   auto& mb = kv::modBuffer();
   ASSERT_EQ(kv::romfromFi(), 32768);
   mb.romcalib = filestest::calib("v1-02j-27");
+  kv::WriteFailure failure = kv::WriteFailure::None;
+  auto fail_to_write = [&] {
+    ASSERT_TRUE(QDir(dir_->path()).mkdir("16001.kvb"));
+    EXPECT_FALSE(kv::write_backup_file("16001", &failure));
+    EXPECT_EQ(failure, kv::WriteFailure::NotAFile);
+    ASSERT_TRUE(QDir(dir_->path()).rmdir("16001.kvb"));
+  };
   for (const char* serial : {"1600", "160011", "../16001", "1600a", ""}) {
-    EXPECT_FALSE(kv::write_backup_file(serial)) << serial;
+    fail_to_write();
+    EXPECT_FALSE(kv::write_backup_file(serial, &failure)) << serial;
+    EXPECT_EQ(failure, kv::WriteFailure::None) << serial;
     EXPECT_EQ(mb.romlen, 32768);
   }
   EXPECT_EQ(QDir(dir_->path()).entryList(QDir::Files).size(), 1);
 
+  fail_to_write();
   mb.romcalib.resize(100);  // no whole block
-  EXPECT_FALSE(kv::write_backup_file("16001"));
+  EXPECT_FALSE(kv::write_backup_file("16001", &failure));
+  EXPECT_EQ(failure, kv::WriteFailure::None);
   mb.romcalib = filestest::calib("v1-02j-27");
+  fail_to_write();
   mb.romlen = 0;  // no code part
-  EXPECT_FALSE(kv::write_backup_file("16001"));
+  EXPECT_FALSE(kv::write_backup_file("16001", &failure));
+  EXPECT_EQ(failure, kv::WriteFailure::None);
   EXPECT_FALSE(file_exists("16001.kvb"));
 }
 

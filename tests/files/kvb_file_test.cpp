@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "files_fixture.h"
+#include "support/other_users.h"
 
 namespace {
 
@@ -252,53 +253,73 @@ TEST_F(KvbFileTest, WriteProtectedFilesAndRefusedNamesAreNotWritten) {
     EXPECT_EQ(QDir(QString::fromStdString(path("shared"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("theirs.kvb")});
     ASSERT_TRUE(QDir(QString::fromStdString(path("shared"))).removeRecursively());
+
+    // A folder with the sticky bit (1777, as /tmp) lets only a file's owner replace it, also
+    // when the file's permissions let everyone write it: the folder refuses, not the file
+    // nor the disk. The file keeps its bytes and nothing is left behind.
+    ASSERT_TRUE(QDir(folder).mkdir("sticky"));
+    ASSERT_EQ(::chmod(path("sticky").c_str(), 01777), 0);
+    put_kvb("sticky/theirs.kvb", earlier);
+    ASSERT_EQ(::chown(path("sticky/theirs.kvb").c_str(), 54321, 54321), 0);
+    ASSERT_EQ(::chmod(path("sticky/theirs.kvb").c_str(), 0666), 0);
+    n = 199;
+    failure = kv::WriteFailure::None;
+    bool replaced = true;
+    ASSERT_TRUE(kvtest::as_user(54322, 54322, {}, [&] {
+      replaced = kv::writeFi("sticky/theirs.kvb", counting(200, 1), n, &failure);
+    }));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(failure, kv::WriteFailure::NotReplaceable);
+    EXPECT_EQ(n, 199);
+    EXPECT_EQ(read_file("sticky/theirs.kvb"), before);
+    EXPECT_EQ(QDir(QString::fromStdString(path("sticky"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("theirs.kvb")});
+    ASSERT_TRUE(QDir(QString::fromStdString(path("sticky"))).removeRecursively());
     ASSERT_TRUE(QFile::setPermissions(folder, folder_mode));
   }
 
-  // Names the file system refuses (255 bytes at most): a name too long in itself, and the
-  // name of an existing file that leaves no room for the seven characters more of the
-  // temporary file that replaces it. An earlier file keeps its bytes and nothing is left
-  // behind.
+  // Names of up to 255 bytes, the most the file system takes: the longest name is written
+  // and then replaced by a second save, as every name the program writes must be; a name
+  // too long in itself is refused before anything is written. Nothing is left behind.
   struct NameCase {
     size_t length;
-    bool existing;
     kv::WriteFailure failure;
   };
-  for (const NameCase c : {NameCase{300, false, kv::WriteFailure::NameRefused},
-                           NameCase{249, true, kv::WriteFailure::NameRefused},
-                           NameCase{255, true, kv::WriteFailure::NameRefused},
-                           NameCase{248, true, kv::WriteFailure::None}}) {
+  for (const NameCase c :
+       {NameCase{300, kv::WriteFailure::NameRefused}, NameCase{256, kv::WriteFailure::NameRefused},
+        NameCase{255, kv::WriteFailure::None}, NameCase{249, kv::WriteFailure::None},
+        NameCase{248, kv::WriteFailure::None}}) {
     SCOPED_TRACE(c.length);
     const std::string name = std::string(c.length - 4, 'n') + ".kvb";
-    if (c.existing) put_kvb(name, earlier);
-    const Bytes before = c.existing ? read_file(name) : Bytes{};
-    int32_t n = 9;
-    kv::WriteFailure failure = kv::WriteFailure::None;
-    EXPECT_EQ(kv::writeFi(name, counting(10), n, &failure), c.failure == kv::WriteFailure::None);
-    EXPECT_EQ(failure, c.failure);
-    if (c.failure != kv::WriteFailure::None) {
-      EXPECT_EQ(n, 9);
-      if (c.existing) {
-        EXPECT_EQ(read_file(name), before);
-      }
-    } else {
-      EXPECT_EQ(read_file(name).size(), 10u);
+    const bool fits = c.failure == kv::WriteFailure::None;
+    for (const uint8_t first : {uint8_t{1}, uint8_t{2}}) {
+      int32_t n = 9;
+      kv::WriteFailure failure = kv::WriteFailure::None;
+      EXPECT_EQ(kv::writeFi(name, counting(10, first), n, &failure), fits);
+      EXPECT_EQ(failure, c.failure);
+      EXPECT_EQ(n, fits ? 0 : 9);
+    }
+    if (fits) {
+      Bytes buffer;
+      ASSERT_TRUE(kv::readFi(name, buffer, 10));
+      EXPECT_EQ(filestest::slice(buffer, 0, 10), counting(10, 2));
     }
     const QStringList left =
         QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-    EXPECT_EQ(left, c.existing ? QStringList{QString::fromStdString(name)} : QStringList{});
-    if (c.existing) {
+    EXPECT_EQ(left, fits ? QStringList{QString::fromStdString(name)} : QStringList{});
+    if (fits) {
       ASSERT_TRUE(QFile::remove(QString::fromStdString(path(name))));
     }
   }
 }
 
 // Run with root's rights, a save over another user's file leaves it that user's, with its
-// group and its permissions: the new file would otherwise be root's, and root's own access
-// would show in its permissions (a 0200 file would become root's 0600).
+// group and its permissions, the set-group-ID and sticky bits among them: the new file would
+// otherwise be root's, and root's own access would show in its permissions (a 0200 file
+// would become root's 0600).
 TEST_F(KvbFileTest, ReplacingAnotherUsersFileKeepsItsOwnerGroupAndPermissions) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-  for (const mode_t mode : {mode_t{0200}, mode_t{0664}}) {
+  for (const mode_t mode : {mode_t{0200}, mode_t{0664}, mode_t{02664}, mode_t{01664}}) {
     SCOPED_TRACE(QString::number(mode, 8).toStdString());
     put_kvb("theirs.kvb", counting(100));
     ASSERT_EQ(::chown(path("theirs.kvb").c_str(), 54321, 54322), 0);
@@ -312,6 +333,99 @@ TEST_F(KvbFileTest, ReplacingAnotherUsersFileKeepsItsOwnerGroupAndPermissions) {
     EXPECT_EQ(status.st_gid, 54322u);
     EXPECT_EQ(status.st_mode & 07777, mode);
   }
+}
+
+// A user without root's rights who replaces a file of a shared folder cannot give the new
+// file away: it becomes that user's. It keeps the old file's group where the user belongs
+// to it, with the set-group-ID bit, so the file's owner, of the same group, can save it
+// again; otherwise it takes the user's own group, with the old file's mode all the same.
+TEST_F(KvbFileTest, ASharedFileKeepsItsGroupForTheUserWhoReplacesIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run the test as two other users";
+  const QString folder = dir_->path();
+  const QFileDevice::Permissions folder_mode = QFileInfo(folder).permissions();
+  ASSERT_TRUE(
+      QFile::setPermissions(folder, folder_mode | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+  ASSERT_TRUE(QDir(folder).mkdir("shared"));
+  ASSERT_EQ(::chmod(path("shared").c_str(), 0777), 0);
+  constexpr uid_t kOwner = 54321;
+  constexpr uid_t kColleague = 54322;
+  constexpr gid_t kTeam = 54330;  // the group both belong to
+  struct status_of {
+    uid_t user;
+    gid_t group;
+    mode_t mode;
+  };
+  auto status = [this](const char* name) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path(name).c_str(), &st), 0);
+    return status_of{st.st_uid, st.st_gid, st.st_mode & 07777};
+  };
+  auto save_as = [&](uid_t user, gid_t group, const std::vector<gid_t>& groups, const char* name,
+                     uint8_t first) {
+    int32_t n = 99;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    bool written = false;
+    EXPECT_TRUE(kvtest::as_user(user, group, groups, [&] {
+      written = kv::writeFi(name, counting(100, first), n, &failure);
+    }));
+    EXPECT_EQ(failure, kv::WriteFailure::None);
+    return written;
+  };
+
+  put_kvb("shared/team.kvb", counting(100));
+  ASSERT_EQ(::chown(path("shared/team.kvb").c_str(), kOwner, kTeam), 0);
+  ASSERT_EQ(::chmod(path("shared/team.kvb").c_str(), 02664), 0);
+  ASSERT_TRUE(save_as(kColleague, kColleague, {kTeam}, "shared/team.kvb", 1));
+  status_of after = status("shared/team.kvb");
+  EXPECT_EQ(after.user, kColleague);
+  EXPECT_EQ(after.group, kTeam);
+  EXPECT_EQ(after.mode, mode_t{02664});
+  // The owner saves again, through the group's write permission.
+  ASSERT_TRUE(save_as(kOwner, kOwner, {kTeam}, "shared/team.kvb", 2));
+  after = status("shared/team.kvb");
+  EXPECT_EQ(after.user, kOwner);
+  EXPECT_EQ(after.group, kTeam);
+  EXPECT_EQ(after.mode, mode_t{02664});
+  Bytes buffer;
+  ASSERT_TRUE(kv::readFi("shared/team.kvb", buffer, 100));
+  EXPECT_EQ(filestest::slice(buffer, 0, 100), counting(100, 2));
+
+  // A user outside the file's group, who may write it through the others' permission.
+  put_kvb("shared/open.kvb", counting(100));
+  ASSERT_EQ(::chown(path("shared/open.kvb").c_str(), kOwner, kTeam), 0);
+  ASSERT_EQ(::chmod(path("shared/open.kvb").c_str(), 02666), 0);
+  ASSERT_TRUE(save_as(kColleague, kColleague, {}, "shared/open.kvb", 3));
+  after = status("shared/open.kvb");
+  EXPECT_EQ(after.user, kColleague);
+  EXPECT_EQ(after.group, kColleague);
+  EXPECT_EQ(after.mode, mode_t{02666});
+
+  EXPECT_EQ(QDir(QString::fromStdString(path("shared"))).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("open.kvb"), QStringLiteral("team.kvb")}));
+  ASSERT_TRUE(QDir(QString::fromStdString(path("shared"))).removeRecursively());
+  ASSERT_TRUE(QFile::setPermissions(folder, folder_mode));
+}
+
+// A file system without a free inode takes no new file: the save says the file system is
+// full, not that the folder is write-protected, also where it would replace a file, which
+// keeps its bytes.
+TEST_F(KvbFileTest, AFileSystemWithoutFreeInodesIsFull) {
+  ASSERT_TRUE(QDir(dir_->path()).mkdir("full"));
+  kvtest::InodeLimitedFileSystem full(QString::fromStdString(path("full")));
+  if (!full.mounted()) GTEST_SKIP() << "the system does not let the test mount a file system";
+  put_kvb("full/keep.kvb", counting(100));
+  const Bytes before = read_file("full/keep.kvb");
+  ASSERT_TRUE(full.fill());
+  for (const char* name : {"full/new.kvb", "full/keep.kvb"}) {
+    SCOPED_TRACE(name);
+    int32_t n = 199;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    EXPECT_FALSE(kv::writeFi(name, counting(200, 1), n, &failure));
+    EXPECT_EQ(failure, kv::WriteFailure::FileSystemFull);
+    EXPECT_EQ(n, 199);
+  }
+  EXPECT_EQ(read_file("full/keep.kvb"), before);
+  EXPECT_FALSE(file_exists("full/new.kvb"));
 }
 
 TEST_F(KvbFileTest, ANameThatIsALinkIsNeverWrittenThrough) {

@@ -131,6 +131,8 @@ TEST_F(EnglishTexts, EveryMessageStringIsSetInEnglish) {
       {&m.msg_spi_ungetippt,
        "The second PIN word in the KORVELINE holds a PIN nobody typed: please check the PIN of "
        "the SIM card (spi)."},
+      {&m.msg_andere_version_1, "Parameters not written: they belong to the Version "},
+      {&m.msg_andere_version_2, ", the KORVELINE runs the Version "},
       {&m.msg_anderes_modul,
        "The programmer is connected to another KORVELINE than at the program's start. Please "
        "start the program again with this KORVELINE: the start makes its backup copy and reads "

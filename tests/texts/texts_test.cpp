@@ -128,6 +128,8 @@ TEST_F(Texts, EveryMessageStringInGerman) {
       {&m.msg_spi_ungetippt,
        "Das zweite PIN-Wort im KORVELINE enthält eine PIN, die niemand eingegeben hat: bitte "
        "prüfen Sie die PIN der SIM-Karte (spi)."},
+      {&m.msg_andere_version_1, "Einstellungen nicht geschrieben: sie gehören zur Version "},
+      {&m.msg_andere_version_2, ", der KORVELINE hat die Version "},
       {&m.msg_anderes_modul,
        "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
        "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
