@@ -138,7 +138,15 @@ void FrmROMfromFi::Filekvb_DblClick() {
       w.message_box("Backup-file " + mb.filename + " with Kalibdatas not found!");
       end_program(0);
     }
-    CALfromFi();
+    // A block read whole that holds another module's serial number is no block for this
+    // module's code, whatever its tag.
+    const bool taken = CALfromFi() != 0;
+    if (const auto serial = block_serial(mb.romcalib);
+        taken && serial && *serial != mb.seriennummer) {
+      w.message_box(msg().msg_sicherungskopie + mb.filename + msg().msg_fremde_kopie + *serial +
+                    msg().msg_fremde_kopie_abgelehnt);
+      return;
+    }
   }
   if (mb.romcalib.empty() || mb.romcalib[0] != kRomcalibValidTag) {
     w.message_box("file damaged", {}, MessageBoxButtons::OkCancel);

@@ -9,6 +9,7 @@
 #include "editor/editor_vars.h"
 #include "editor/field_enabling.h"
 #include "editor/main_window.h"
+#include "files/code_file.h"
 #include "files/kvb_file.h"
 #include "forms/win1252.h"
 #include "images/eeprom_map.h"
@@ -72,6 +73,27 @@ std::string four_digits(int64_t value) {
   return text;
 }
 
+// The module behind the box must be the one the run started with: the start checked that
+// module's backup and read its values, and both go into what the update writes. The
+// processor by its signature, the serial number as init_isp has just read it from the
+// flash. A flash that this run's own update erased may hold no serial number: with the
+// same processor it is the same module, with the serial number confirmed for that update.
+// 0, or the error; nothing has been written either way.
+int32_t same_module() {
+  auto& isp = modISP();
+  auto& mb = modBuffer();
+  bool same = signature_cpu() == isp.module_cpu;
+  if (same && mb.seriennummer != isp.module_serial) {
+    if (isp.flash_erased && !backup_file_name(mb.seriennummer))
+      mb.seriennummer = isp.module_serial;
+    else
+      same = false;
+  }
+  if (same) return 0;
+  window().show_message(msg().msg_anderes_modul);
+  return kOtherModule;
+}
+
 // The serial-number dialog; 0 when a serial number in range was confirmed, else the error.
 int32_t confirm_serial_number() {
   WindowPort& w = window();
@@ -91,9 +113,10 @@ int32_t confirm_serial_number() {
   return 0;
 }
 
-// The module's own calibration bytes from its backup file into `rom`. Only a backup whose
-// calibration block is valid and holds every carried byte is used, so no byte that was not
-// read from the file can reach the code image. 0, or the error.
+// The module's own calibration bytes from its backup file into `rom`. Only a backup that
+// holds the confirmed serial number, whose calibration block is valid and holds every
+// carried byte is used, so no byte that was not read from the file, nor another module's,
+// can reach the code image. 0, or the error.
 int32_t carry_calibration() {
   WindowPort& w = window();
   auto& mb = modBuffer();
@@ -109,6 +132,12 @@ int32_t carry_calibration() {
     return kBackupFile;
   }
   w.set_busy_pointer(true);
+  if (const auto serial = backup_serial(*file); serial && *serial != mb.seriennummer) {
+    w.set_busy_pointer(false);
+    w.show_message(msg().msg_sicherungskopie + name + msg().msg_fremde_kopie + *serial +
+                   msg().msg_fremde_kopie_abgelehnt);
+    return kBackupFile;
+  }
   const int64_t b = mb.calib_byte_address();
   const auto tag = file->at(b);
   if (!tag || *tag != kRomcalibValidTag || !file->at(b + kCalCarriedEnd - 1)) {
@@ -183,6 +212,7 @@ void code_update_failed(int32_t error) {
 int32_t code_update() {
   WindowPort& w = window();
   if (init_isp() != 1) return kNoProgrammer;
+  if (const int32_t error = same_module()) return error;
   if (const int32_t error = confirm_serial_number()) return error;
   if (const int32_t error = carry_calibration()) return error;
   w.set_enabled("CBut_EEPfromKV", false);
@@ -202,6 +232,8 @@ int32_t code_update() {
   w.set_enabled("CBut_ROMtoKV", true);
   WaitMs(kBeforeFlashMs);
   const int32_t written = romwrite();
+  // From the erase on, the module's flash holds no serial number but the one confirmed now.
+  if (modISP().flash_erased) modISP().module_serial = modBuffer().seriennummer;
   if (written != 0) {
     play_wav("error.wav");
     w.set_busy_pointer(false);

@@ -24,8 +24,8 @@ int32_t parameter_write();
 // CBut_ROMtoKV: the code update.
 void CBut_ROMtoKV_Click();
 
-// The code update's error numbers. 5 is ours: the code was programmed but the parameter
-// write that follows it failed.
+// The code update's error numbers. 5 and 7 are ours: 5, the code was programmed but the
+// parameter write that follows it failed; 7, another module than the run's is behind the box.
 enum CodeUpdateError : int32_t {
   kNoProgrammer = 1,
   kSerialOutOfRange = 2,
@@ -33,6 +33,7 @@ enum CodeUpdateError : int32_t {
   kFlashTimeout = 4,
   kParameterWrite = 5,
   kNotConfirmed = 6,
+  kOtherModule = 7,
 };
 
 }  // namespace kv

@@ -16,6 +16,7 @@ using Outcome = ReadOutcome;
 constexpr int32_t kVersionChars = 9;
 constexpr int32_t kVersionTextBytes = 10;
 constexpr int32_t kVersionCompareChars = 7;  // "v1-02", the letter and "-"
+constexpr int32_t kSerialDigits = 5;
 
 bool in_version_text(int64_t j, int64_t b) {
   return j >= b + kCalVersionOffset && j < b + kCalVersionOffset + kVersionTextBytes;
@@ -129,6 +130,23 @@ int32_t CALfromFi() {
   const Outcome outcome = CALfromFi_steps();
   if (!outcome) modBuffer().versioncal.clear();
   return outcome.value_or(0);
+}
+
+std::optional<std::string> backup_serial(const KvbFile& file) {
+  const int64_t b = modBuffer().calib_byte_address();
+  std::string serial;
+  for (int64_t k = kCalSerialOffset; k < kCalSerialOffset + kSerialDigits; ++k) {
+    const auto byte = file.at(b + k);
+    if (!byte) return std::nullopt;
+    serial.push_back(static_cast<char>(*byte));
+  }
+  return serial;
+}
+
+std::optional<std::string> block_serial(const Bytes& block) {
+  if (block.size() < static_cast<size_t>(kCalSerialOffset + kSerialDigits)) return std::nullopt;
+  return std::string(block.begin() + kCalSerialOffset,
+                     block.begin() + kCalSerialOffset + kSerialDigits);
 }
 
 bool write_backup_file(const std::string& serial, WriteFailure* failure) {

@@ -3,8 +3,10 @@
 // backup files (a code file with the module's own calibration block, named after the
 // module's serial number). The readers work on the shared images of modBuffer().
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "files/kvb_file.h"
 #include "platform/file_write.h"
 
 namespace kv {
@@ -34,6 +36,15 @@ int32_t eepini(std::string version);
 // Result `romcaliblen` when its version fits `versionrom` in the first 7 characters;
 // -1 when it does not (then `versioncal` is empty); 0 when the read failed.
 int32_t CALfromFi();
+
+// The serial number that a backup file's calibration block holds: its five digit bytes
+// B + 12 .. B + 16 as characters; empty when the file ends before them. A backup belongs
+// to a module only when these are the module's serial number and its block's tag is the
+// valid tag; one that holds another serial number may be the only copy of that module's
+// calibration, so nothing is taken from it and nothing written over it.
+std::optional<std::string> backup_serial(const KvbFile& file);
+// The same of a calibration block held on its own (romcalib).
+std::optional<std::string> block_serial(const Bytes& block);
 
 // The format step of the backup file: the module's calibration block `romcalib`(0 .. 144)
 // into `rom`(B .. B + 144), then `rom` written under the serial number's backup name,

@@ -44,6 +44,7 @@ int32_t romwrite() {
   isp.tmax = -100;
 
   SendBytes(Bytes{isp::kCmdInstruction, isp::kChipErase, isp::kChipEraseByte2, 0, 0}, 5);
+  isp.flash_erased = true;
   WaitMs(1000);
   for (int k = 0; k < 5; ++k) ReadChar(1000);
   WaitMs(1000);

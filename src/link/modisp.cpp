@@ -76,6 +76,26 @@ std::string identification_answer() {
   return ReadAnswer(100);
 }
 
+// The answer to "i": the echo and the three signature bytes. Complete when all four
+// characters came; the processor is the one they name, none for a wrong echo or a
+// signature the link does not know.
+struct SignatureAnswer {
+  bool complete = false;
+  const Processor* processor = nullptr;
+};
+
+SignatureAnswer read_signature_answer() {
+  std::string answer[4];
+  for (int k = 0; k < 4; ++k) {
+    answer[k] = ReadChar(k == 0 ? 200 : 100);
+    if (answer[k].size() != 1) return {};
+  }
+  const auto byte = [&](int k) { return static_cast<uint8_t>(answer[k][0]); };
+  return {true, answer[0][0] == isp::kCmdEnterProgramming && byte(1) == isp::kSignatureVendor
+                    ? processor_by_signature(byte(2), byte(3))
+                    : nullptr};
+}
+
 // Step of the search for one open port: the box's identification, then the processor
 // probe. True when the port passes.
 bool probe_port() {
@@ -94,16 +114,9 @@ bool probe_port() {
 
   QuitProgramming();
   port.write(std::string(1, isp::kCmdEnterProgramming));
-  std::string answer[4];
-  for (int k = 0; k < 4; ++k) {
-    answer[k] = ReadChar(k == 0 ? 200 : 100);
-    if (answer[k].size() != 1) return false;
-  }
-  const auto byte = [&](int k) { return static_cast<uint8_t>(answer[k][0]); };
-  const Processor* processor =
-      answer[0][0] == isp::kCmdEnterProgramming && byte(1) == isp::kSignatureVendor
-          ? processor_by_signature(byte(2), byte(3))
-          : nullptr;
+  const SignatureAnswer answer = read_signature_answer();
+  if (!answer.complete) return false;
+  const Processor* processor = answer.processor;
   if (processor == nullptr) {
     window().set_lamp(Lamp::Module, false);
     return false;
@@ -142,6 +155,13 @@ int16_t OpenComPort() {
     if (port.is_open()) port.close();
   }
   return 0;
+}
+
+int32_t signature_cpu() {
+  ModuleBusy busy;
+  SendBytes(Bytes{static_cast<uint8_t>(isp::kCmdEnterProgramming)}, 1);
+  const Processor* processor = read_signature_answer().processor;
+  return processor != nullptr ? processor->cpu : 0;
 }
 
 void SendBytes(const Bytes& bytes, int32_t count) {

@@ -30,6 +30,14 @@ struct ModISP {
   bool eep_valid = false;      // the image just read holds the end marker
   std::string isp_timestamp;   // firmware time stamp from the module's flash
 
+  // The module this run works with: the processor that init_isp's search found and the
+  // serial number it then read from the flash. Its backup was checked and its values were
+  // read at the start, so a code update writes only into this module. From the erase of a
+  // code update of this run on, its serial number is the one confirmed for that update.
+  int32_t module_cpu = 0;
+  std::string module_serial;
+  bool flash_erased = false;  // romwrite has erased the module's flash in this run
+
   int32_t busy_depth = 0;  // module-busy guards alive
   // Module operations over: how often the last guard alive was released. The inactivity
   // close takes the end of an operation for the user's activity.
@@ -85,8 +93,14 @@ inline uint8_t low_byte(int32_t address) {
 // character did not come as exactly one character.
 std::optional<uint8_t> IspInstruction(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 
-// Makes sure a box is known and reads the module's identity; 1 when a box is known.
+// Makes sure a box is known and reads the module's identity; 1 when a box is known. The
+// search it runs while no box is known names the run's module (module_cpu, module_serial).
 int32_t init_isp();
+// The processor behind the box now: the module is put into programming mode ("i") and its
+// signature answer read, as the search's probe does, but without leaving programming mode
+// first. Its `cpu` value (32, 323 or 644), 0 when the answer names no processor the link
+// knows. After the box was identified a missing answer is the fatal receive time-out.
+int32_t signature_cpu();
 // Takes the module out of programming mode; 1 when the port buffers could not be discarded.
 int32_t QuitProgramming();
 // Reads the flash words firstWord .. firstWord + nWords - 1, low byte first, keeping the

@@ -36,7 +36,8 @@ int32_t init_isp() {
   ModuleBusy busy;
   auto& isp = modISP();
   auto& mb = modBuffer();
-  if (!isp.comp || *isp.comp == 0) isp.comp = OpenComPort();
+  const bool searched = !isp.comp || *isp.comp == 0;
+  if (searched) isp.comp = OpenComPort();
   if (*isp.comp == 0) {
     window().set_caption("LB_KVInfo", "");
     window().set_lamp(Lamp::Module, false);
@@ -47,6 +48,12 @@ int32_t init_isp() {
   mb.versionrom = ReadRomString(a + 1, 5);
   mb.seriennummer = ReadRomString(a + 6, 3);
   isp.isp_timestamp = ReadRomString(a + 15, 10);
+  if (searched) {
+    // The module the run starts with.
+    isp.module_cpu = isp.cpu;
+    isp.module_serial = mb.seriennummer;
+    isp.flash_erased = false;
+  }
 
   std::string caption = msg().title + ", " + mb.versionrom;
   // The filter dropped the blank between date and time; put it back.

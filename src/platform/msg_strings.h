@@ -49,6 +49,14 @@ struct MsgStrings {
   // The module's status label when the main window is closed during a module operation,
   // which the close waits for.
   std::string msg_ende_nach_vorgang;
+  // The code update finds another module behind the box than the one the run started with.
+  std::string msg_anderes_modul;
+  // A backup file that holds another module's serial number: msg_sicherungskopie & name &
+  // msg_fremde_kopie & the serial number in the file & msg_fremde_kopie_start (at the start)
+  // or msg_fremde_kopie_abgelehnt (the code update and the code-file load refuse it).
+  std::string msg_fremde_kopie;
+  std::string msg_fremde_kopie_start;
+  std::string msg_fremde_kopie_abgelehnt;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;

@@ -1,7 +1,8 @@
 // The start-up calibration check: the module's calibration block (serial number, hardware
 // state, checksum, filter values, firmware time stamp) is secured once per run, from the
-// module's backup file when that belongs to the module's current firmware, otherwise from
-// the module itself, and then the backup file is written anew from the code file.
+// module's backup file when that belongs to the module and its current firmware, otherwise
+// from the module itself, and then the backup file is written anew from the code file,
+// unless the file of the module's name holds another module's serial number.
 #include <QFileInfo>
 #include <cstdint>
 #include <string>
@@ -35,16 +36,28 @@ void message(const std::string& text) {
   window().show_message(text);
 }
 
-// The backup file of the module's current firmware: its block taken into romcalib.
-// True when the backup can be used as it is.
-bool use_backup(const std::string& name) {
+// What the start makes of the module's backup file.
+enum class Backup {
+  Used,     // it belongs to the module and its firmware: its block is taken
+  Remade,   // it is missing, unusable or of another firmware: it is written anew
+  Foreign,  // it holds another module's serial number: neither used nor written over
+};
+
+// The module's backup file; its block taken into romcalib when the file belongs to the
+// module and its current firmware. foreign_serial: the serial number a foreign file holds.
+Backup use_backup(const std::string& name, std::string& foreign_serial) {
   ModBuffer& mb = modBuffer();
   const auto file = read_kvb_file(name, kMaxBackupFileBytes);
-  if (!file) return false;
+  if (!file) return Backup::Remade;
   const int64_t b = mb.calib_byte_address();
+  // A backup of another serial number may be the only copy of that module's calibration.
+  if (const auto serial = backup_serial(*file); serial && *serial != mb.seriennummer) {
+    foreign_serial = *serial;
+    return Backup::Foreign;
+  }
   // A backup that ends before the last byte a code update carries from it could never
   // serve an update: it counts as missing and is made anew from the module.
-  if (!file->at(b + kCalCarriedEnd - 1)) return false;
+  if (!file->at(b + kCalCarriedEnd - 1)) return Backup::Remade;
   mb.rom = file->bytes;
   mb.versioncal.clear();
   for (int64_t i = b + 2; i <= b + 10; ++i) {
@@ -55,14 +68,17 @@ bool use_backup(const std::string& name) {
   mb.versionrom = ReadRomString(mb.romcalibstart + 1, 5);
   mb.versionhw = ReadRomString(mb.romcalibstart + 9, 3);
   mb.hw = mb.versionhw == "QTR-61" ? "KV80p" : (mb.versionhw == "QTR-62" ? "KV80t" : "??");
-  if (mb.versioncal != mb.versionrom) return false;  // the backup of another firmware
+  if (mb.versioncal != mb.versionrom) return Backup::Remade;  // the backup of another firmware
 
   // romcalib_empty stays as it is, so the code-file dialog takes the block from the backup
   // again.
   mb.romcalib.assign(static_cast<size_t>(b + mb.romcaliblen + 1), 0);
   for (int64_t k = 0; k <= mb.romcaliblen; ++k)
     if (const auto byte = file->at(b + k)) mb.romcalib[static_cast<size_t>(k)] = *byte;
-  return file->at(0).value_or(0) != 0;  // a first byte 0 marks an unusable backup
+  // A first byte 0 marks an unusable backup; so does a block without the valid tag, which
+  // no code-file load would take.
+  const bool usable = file->at(0).value_or(0) != 0 && file->at(b) == kRomcalibValidTag;
+  return usable ? Backup::Used : Backup::Remade;
 }
 
 }  // namespace
@@ -80,8 +96,15 @@ int16_t read_calibwerte() {
   write_setting(Setting::Seriennum, mb.seriennummer);
 
   const std::string backup = *backup_file_name(mb.seriennummer);
-  if (QFileInfo(QString::fromStdString(in_working_folder(backup))).isFile() && use_backup(backup))
-    return 0;
+  Backup found = Backup::Remade;
+  if (QFileInfo(QString::fromStdString(in_working_folder(backup))).isFile()) {
+    std::string foreign_serial;
+    found = use_backup(backup, foreign_serial);
+    if (found == Backup::Used) return 0;
+    if (found == Backup::Foreign)
+      message(msg().msg_sicherungskopie + backup + msg().msg_fremde_kopie + foreign_serial +
+              msg().msg_fremde_kopie_start);
+  }
 
   // The block from the module, then its EEPROM end marker over the link.
   romread();
@@ -95,6 +118,8 @@ int16_t read_calibwerte() {
     w.set_enabled("CBut_EEPfromKV", false);
     return 1;
   }
+  // The block is secured from the module; the other module's file stays as it is.
+  if (found == Backup::Foreign) return 0;
 
   // The backup is the code file of the module's firmware with the module's own block.
   const auto code = code_file_name(mb.versionrom);

@@ -154,6 +154,17 @@ void main_texte_de() {
   m.msg_sekunden_uebrig = bytes(QStringLiteral(" Sekunden"));
   m.msg_ende_nach_vorgang =
       bytes(QStringLiteral("das Programm wird beendet, sobald der laufende Vorgang fertig ist"));
+  m.msg_anderes_modul = bytes(
+      QStringLiteral("Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte "
+                     "starten Sie das Programm mit diesem KORVELINE neu: beim Start wird seine "
+                     "Sicherungskopie angelegt, und seine Werte werden gelesen."));
+  m.msg_fremde_kopie = bytes(QStringLiteral(" gehört zum KORVELINE mit der Seriennummer "));
+  m.msg_fremde_kopie_start = bytes(QStringLiteral(
+      ". Sie wird weder benutzt noch überschrieben, die Kalibrierdaten werden aus diesem "
+      "KORVELINE gelesen. Bitte bewahren Sie das File unter einem anderen Namen auf und starten "
+      "Sie das Programm neu, damit die Sicherungskopie dieses KORVELINE angelegt wird."));
+  m.msg_fremde_kopie_abgelehnt =
+      bytes(QStringLiteral(", es werden keine Kalibrierdaten daraus übernommen."));
 
   value_prompts(
       QStringLiteral("Bitte bestätigen Sie Seriennummer Ihres KORVELINE, z.B. \"15042\"( gedruckt "

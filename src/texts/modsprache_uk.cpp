@@ -519,6 +519,16 @@ void main_texte_uk() {
   m.msg_spi_wird_geaendert = "changing the spi of the SIM-card, ";
   m.msg_sekunden_uebrig = " seconds left";
   m.msg_ende_nach_vorgang = "KV-Programmer will exit as soon as the running operation has finished";
+  m.msg_anderes_modul =
+      "The programmer is connected to another KORVELINE than at the program's start. Please "
+      "start the program again with this KORVELINE: the start makes its backup copy and reads "
+      "its values.";
+  m.msg_fremde_kopie = " belongs to the KORVELINE with the serial number ";
+  m.msg_fremde_kopie_start =
+      ". It is neither used nor overwritten, the calibration data are read from this "
+      "KORVELINE. Please keep the file under another name and start the program again, so "
+      "that the backup copy of this KORVELINE is made.";
+  m.msg_fremde_kopie_abgelehnt = ", no calibration data are taken from it.";
 
   value_prompts(
       QStringLiteral("please confirm the serial number of your KORVELINE, "

@@ -79,11 +79,12 @@ class CodeFileDialog : public CommandsTest {
     mb.romcaliblen = kv::kRomcalibSize - 1;
     mb.romcalib_empty = false;
   }
-  void write_backup(uint8_t tag = kv::kRomcalibValidTag) {
+  void write_backup(uint8_t tag = kv::kRomcalibValidTag, const std::string& serial = "15123") {
     kvfixture::CodeFileOptions options = module_code(spec_);
     Bytes backup = kvfixture::backup_file(options);
     Bytes block = module_calib_block(spec_);
     block[0] = tag;
+    std::copy(serial.begin(), serial.end(), block.begin() + 12);
     std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(options.cpu));
     write_kvb(spec_.serial + ".kvb", backup, options.code_length);
   }
@@ -159,20 +160,39 @@ TEST_F(CodeFileDialog, EndsWithoutBlockAndBackup) {
             std::vector<QString>{"Backup-file 15123.kvb with Kalibdatas not found!"});
 }
 
-// A backup block without its valid tag: "file damaged", nothing loaded, the dialog stays
-// open (closed here for want of a further answer).
-TEST_F(CodeFileDialog, RefusesADamagedBlock) {
-  kv::modBuffer().romcalib_empty = true;
-  write_backup(0);
-  kv::set_next_file_answer("v1-02j-27.kvb");
-  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+// A backup block without its valid tag, or one that holds another module's serial number
+// (valid tag and all): refused with its message box, nothing loaded, the dialog stays open
+// (closed here for want of a further answer), the backup keeps its bytes.
+TEST_F(CodeFileDialog, RefusesADamagedOrAnotherModulesBlock) {
+  struct Case {
+    uint8_t tag;
+    const char* serial;
+    QString message;
+  };
+  const Case cases[] = {
+      {0, "15123", QStringLiteral("file damaged")},
+      {kv::kRomcalibValidTag, "99999",
+       QStringLiteral("Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
+                      "99999, es werden keine Kalibrierdaten daraus übernommen.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serial);
+    kv::modBuffer().romcalib_empty = true;
+    write_backup(c.tag, c.serial);
+    const Bytes backup = read_file("15123.kvb");
+    kv::set_next_file_answer("v1-02j-27.kvb");
+    kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
 
-  kv::CBut_ROMfromFi_Click();
+    kv::CBut_ROMfromFi_Click();
 
-  EXPECT_EQ(kv::scripted_answers().shown_boxes, std::vector<QString>{"file damaged"});
-  EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
-  EXPECT_FALSE(enabled("CBut_ROMtoKV"));
-  EXPECT_EQ(kv::scripted_answers().unanswered, 1);
+    EXPECT_EQ(kv::scripted_answers().shown_boxes, std::vector<QString>{c.message});
+    EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
+    EXPECT_FALSE(enabled("CBut_ROMtoKV"));
+    EXPECT_EQ(kv::scripted_answers().unanswered, 1);
+    EXPECT_EQ(read_file("15123.kvb"), backup);
+    TearDown();
+    SetUp();
+  }
 }
 
 // A file of the list that is no code file: its name and the reason in the status line, the

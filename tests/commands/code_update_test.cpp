@@ -20,6 +20,7 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/serial.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/wait.h"
@@ -56,17 +57,35 @@ class CodeUpdate : public CommandsTest {
     kv::reset_pee();
     return map;
   }
-  Bytes backup_bytes() const {
-    kvfixture::CodeFileOptions options = module_code(spec_);
+  Bytes backup_bytes() const { return backup_of(spec_, module_calib_block(spec_)); }
+  static Bytes backup_of(const ModuleSpec& mod, const Bytes& block) {
+    kvfixture::CodeFileOptions options = module_code(mod);
     Bytes backup = kvfixture::backup_file(options);
-    const Bytes block = module_calib_block(spec_);
-    std::copy(block.begin(), block.end(), backup.begin() + b());
+    std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(mod.cpu));
     return backup;
   }
-  void write_backup(const Bytes& backup) {
+  void write_backup(const Bytes& backup, const ModuleSpec& mod) {
     write_kvb(
-        "15123.kvb", backup,
-        std::min<int32_t>(module_code(spec_).code_length, static_cast<int32_t>(backup.size()) - 1));
+        mod.serial + ".kvb", backup,
+        std::min<int32_t>(module_code(mod).code_length, static_cast<int32_t>(backup.size()) - 1));
+  }
+  void write_backup(const Bytes& backup) { write_backup(backup, spec_); }
+  // The module behind the box is another one now, or the same one again: the box ends,
+  // saving the memories it held, and a box with the given processor, flash and EEPROM starts
+  // on the same COM number. The port is opened on it again, as when the programmer's cable
+  // is plugged into a module while the program runs; the search does not run again.
+  void swap_module(kvfixture::Cpu cpu, const Bytes& flash, const Bytes& eeprom) {
+    kv::mscomm().close();
+    ASSERT_TRUE(box_->stop());
+    box_ = std::make_unique<BoxLauncher>(
+        BoxConfig{.cpu = box_cpu(cpu), .flash = flash, .eeprom = eeprom});
+    ASSERT_TRUE(box_->start()) << box_->error();
+    ASSERT_EQ(kv::mscomm().open(1), 0);
+  }
+  static Bytes module_flash(const ModuleSpec& mod, const Bytes& block) {
+    Bytes flash = kvfixture::flash_memory(module_code(mod));
+    std::copy(block.begin(), block.end(), flash.begin() + kvfixture::calib_address(mod.cpu));
+    return flash;
   }
   // The answers up to the confirmation: serial number as prefilled, the PIN, the PIN
   // message, and the confirmation's button.
@@ -319,6 +338,7 @@ TEST_F(CodeUpdate, RefusesAnUnusableBackup) {
     if (!c.tag_valid) backup[static_cast<size_t>(b())] = 0;
     if (c.length > 0) backup.resize(static_cast<size_t>(c.length));
     write_backup(backup);
+    const Bytes stored = read_file("15123.kvb");
     const Bytes rom_before = kv::modBuffer().rom;
     answer_value("frmserialnumber", std::nullopt);
     kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
@@ -330,10 +350,152 @@ TEST_F(CodeUpdate, RefusesAnUnusableBackup) {
     EXPECT_NE(kv::scripted_answers().shown_messages.back().toStdString().find(" (error #3 at "),
               std::string::npos);
     EXPECT_EQ(kv::modBuffer().rom, rom_before);
+    EXPECT_EQ(read_file("15123.kvb"), stored);
     EXPECT_FALSE(chip_erased());
     TearDown();
     SetUp();
   }
+}
+
+// A backup of the module's name that holds another module's serial number (99999) and
+// filter values, its tag valid: refused with error 3 and a message of its own before the PIN
+// dialog, and nothing of it is carried. The module keeps its own serial number and filter
+// values, the file keeps its bytes. The answers are those of a user who lets a run go on.
+TEST_F(CodeUpdate, ABackupOfAnotherModuleIsRefused) {
+  prepare({}, false);
+  Bytes block = module_calib_block(spec_);
+  for (int k = 12; k <= 16; ++k) block[static_cast<size_t>(k)] = '9';
+  for (int k = 112; k < 128; ++k) block[static_cast<size_t>(k)] = static_cast<uint8_t>(0x30 + k);
+  write_backup(backup_of(spec_, block));
+  const Bytes stored = read_file("15123.kvb");
+  const Bytes rom_before = kv::modBuffer().rom;
+  ASSERT_TRUE(box_->save());
+  const Bytes flash = box_->flash();
+  answer_value("frmserialnumber", std::nullopt);
+  answer_value("frmspi", QStringLiteral("4321"));
+  kv::set_next_msg_answer(kv::MsgAnswer::Enter);
+  kv::set_next_msg_answer(kv::MsgAnswer::Enter);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+  bool ended = false;
+  try {
+    kv::CBut_ROMtoKV_Click();
+  } catch (const ProgramEnded&) {
+    ended = true;
+  }
+
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(value_prefills_, std::vector<QString>{"15123"});
+  const auto& messages = kv::scripted_answers().shown_messages;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0],
+            QStringLiteral("Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
+                           "99999, es werden keine Kalibrierdaten daraus übernommen."));
+  EXPECT_NE(messages[1].toStdString().find(" (error #3 at "), std::string::npos);
+  EXPECT_EQ(kv::modBuffer().rom, rom_before);
+  EXPECT_EQ(read_file("15123.kvb"), stored);
+  ASSERT_TRUE(box_->stop());
+  EXPECT_EQ(box_->flash(), flash);
+}
+
+// The module behind the box was exchanged after the start: for another processor (an
+// ATmega32 with serial number 15124, its own backup in the folder, checksum byte 0xAA), and
+// for another module of the same processor (serial number 15124, prepaid credit 32345). The
+// update identifies the module again before anything is written and stops before the
+// serial-number dialog, asking for a new start with this module: the other module keeps
+// every byte of its flash and of its EEPROM. The answers are those of a user who lets a run
+// go on to its end.
+TEST_F(CodeUpdate, AnotherModuleBehindTheBoxGetsNothing) {
+  struct Case {
+    const char* what;
+    ModuleSpec other;
+    int32_t eeprom_size;
+    std::optional<QString> serial_answer;  // the serial number a user would confirm
+  };
+  const Case cases[] = {
+      {"ATmega32",
+       {.cpu = kvfixture::Cpu::ATmega32, .version = "v1-02g-18", .serial = "15124"},
+       1024,
+       QStringLiteral("15123")},
+      {"ATmega644", {.serial = "15124"}, 2048, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare();
+    Bytes block = module_calib_block(c.other);
+    block[kv::kCalChecksumOffset] = 0xAA;
+    const Bytes flash = module_flash(c.other, block);
+    Bytes eeprom = valid_eeprom(c.other.version, c.eeprom_size, "Tor");
+    if (const kv::EepAddress credit = map_of(c.other.version).pee_guthaben) {
+      eeprom[static_cast<size_t>(*credit)] = 32345 & 0xFF;
+      eeprom[static_cast<size_t>(*credit + 1)] = 32345 >> 8;
+    }
+    write_backup(backup_of(c.other, block), c.other);
+    ASSERT_NO_FATAL_FAILURE(swap_module(c.other.cpu, flash, eeprom));
+    answer_value("frmserialnumber", c.serial_answer);
+    answer_value("frmspi", QStringLiteral("4321"));
+    kv::set_next_msg_answer(kv::MsgAnswer::Enter);
+    kv::set_next_msg_answer(kv::MsgAnswer::Enter);
+    for (int k = 0; k < 3; ++k) kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+    bool ended = false;
+    try {
+      kv::CBut_ROMtoKV_Click();
+    } catch (const ProgramEnded&) {
+      ended = true;
+    }
+
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(value_prefills_.empty());
+    const auto& messages = kv::scripted_answers().shown_messages;
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("Am Programmer steckt ein anderer KORVELINE als beim Programmstart. "
+                             "Bitte starten Sie das Programm mit diesem KORVELINE neu: beim Start "
+                             "wird seine Sicherungskopie angelegt, und seine Werte werden "
+                             "gelesen."));
+    EXPECT_EQ(messages[1].toStdString().find(
+                  "Codeprogrammierung fehlgeschlagen, bitte versuchen Sie es erneut (error #7 at "),
+              0u);
+    EXPECT_EQ(enabled_commands(), std::vector<std::string>{"CBut_ROMfromFi"});
+    ASSERT_TRUE(box_->stop());
+    EXPECT_EQ(box_->flash(), flash);
+    EXPECT_EQ(box_->eeprom(), eeprom);
+    TearDown();
+    SetUp();
+  }
+}
+
+// A failed update that erased the flash leaves no serial number in it: the same processor
+// counts as the same module, with the serial number confirmed for that update, so a new
+// code load and a new run program it (the box here comes back without its fault).
+TEST_F(CodeUpdate, AModuleErasedByAFailedUpdateIsProgrammedByTheNextRun) {
+  prepare({"--stuck-flash", "0"});
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);  // the flash time-out's message
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);         // the failure message
+  kv::CBut_ROMtoKV_Click();
+  ASSERT_TRUE(message_shown(" (error #4 at "));
+  ASSERT_TRUE(box_->save());
+  const Bytes erased = box_->flash();
+  ASSERT_EQ(Bytes(erased.begin() + b() + 12, erased.begin() + b() + 17), Bytes(5, 0xFF));
+  ASSERT_NO_FATAL_FAILURE(swap_module(spec_.cpu, erased, box_->eeprom()));
+
+  kv::set_next_file_answer("v1-02j-27.kvb");
+  kv::CBut_ROMfromFi_Click();
+  ASSERT_TRUE(enabled("CBut_ROMtoKV"));
+  value_prefills_.clear();
+  answer_run(kv::MsgAnswer::Left);
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
+
+  EXPECT_EQ(value_prefills_, (std::vector<QString>{"15123", "4321"}));
+  EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
+            "update erfolgreich, das Programm wird nun beendet");
+  ASSERT_TRUE(box_->stop());
+  const Bytes expected = expected_flash();
+  const Bytes flash = box_->flash();
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), flash.begin()));
 }
 
 // Abort in either value dialog is error 6; a serial number below 15000 is error 2.

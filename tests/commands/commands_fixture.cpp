@@ -103,6 +103,9 @@ void CommandsTest::SetUp() {
   // declined and fails the test, as the scripted windows are abandoned: waiting for a user
   // would hang the test (a failed search, for one, leads the code-file load to ask for the
   // serial number).
+  // A test that runs its cases through TearDown and SetUp starts each with no answer left.
+  value_answers_.clear();
+  value_prefills_.clear();
   value_timer_ = new QTimer;
   value_timer_->setInterval(5);
   QObject::connect(value_timer_, &QTimer::timeout, [this] {

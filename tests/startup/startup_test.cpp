@@ -736,8 +736,9 @@ TEST_F(Startup, SerialNumber15000PassesTheCalibrationCheck) {
   EXPECT_EQ(kv::module_values().iguthaben, "1500");
 }
 
-// A backup whose first byte is 0 is marked unusable: the next start builds it anew from the
-// module and the code file instead of taking its block.
+// A backup whose first byte is 0 is marked unusable, and so is one whose calibration block
+// has not the valid tag 170 at B + 0: the next start builds it anew from the module and the
+// code file instead of taking its block.
 TEST_F(Startup, ABackupMarkedUnusableIsRebuilt) {
   Module m;
   write_code_file(m);
@@ -749,20 +750,72 @@ TEST_F(Startup, ABackupMarkedUnusableIsRebuilt) {
   kv::modBuffer().versionrom = m.version;
   const auto backup = kv::read_kvb_file("15123.kvb", kv::kMaxBackupFileBytes);
   ASSERT_TRUE(backup);
-  Bytes marked(backup->bytes.begin(), backup->bytes.begin() + backup->length);
-  ASSERT_NE(marked[0], 0);
-  marked[0] = 0;
-  ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), marked));
-  ASSERT_NE(read_file("15123.kvb"), good);
+  const size_t b = static_cast<size_t>(kvfixture::calib_address(m.cpu));
+  for (const size_t mark : {size_t{0}, b}) {
+    SCOPED_TRACE(mark);
+    Bytes marked(backup->bytes.begin(), backup->bytes.begin() + backup->length);
+    ASSERT_NE(marked[mark], 0);
+    marked[mark] = mark == 0 ? 0 : 0x55;
+    ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), marked));
+    ASSERT_NE(read_file("15123.kvb"), good);
 
+    kv::scripted_answers().shown_messages.clear();
+    end_run();
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].toStdString(),
+              "Backup Copy 15123.kvb generated, please make a backup copy from this file.");
+    EXPECT_EQ(read_file("15123.kvb"), good);
+    EXPECT_FALSE(kv::modBuffer().romcalib_empty);  // the block read from the module
+  }
+}
+
+// A backup of the module's name that holds another module's serial number (99999) and
+// filter values may be the only copy of that module's calibration: the start says so,
+// naming the file and the serial number in it, neither uses nor writes over it, takes the
+// block from the module and reads the module's values as without a backup.
+TEST_F(Startup, ABackupOfAnotherModuleIsNeitherUsedNorOverwritten) {
+  Module m;
+  write_code_file(m);
+  const int32_t b = kvfixture::calib_address(m.cpu);
+  Bytes foreign = kvfixture::backup_file(code_options(m));
+  for (int32_t k = 12; k <= 16; ++k) foreign[static_cast<size_t>(b + k)] = '9';
+  for (int32_t k = 112; k < 128; ++k)
+    foreign[static_cast<size_t>(b + k)] = static_cast<uint8_t>(0x30 + k);
+  ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), foreign, 4096));
+  const Bytes stored = read_file("15123.kvb");
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].toStdString(),
+            "Backup Copy 15123.kvb belongs to the KORVELINE with the serial number 99999. It is "
+            "neither used nor overwritten, the calibration data are read from this KORVELINE. "
+            "Please keep the file under another name and start the program again, so that the "
+            "backup copy of this KORVELINE is made.");
+  EXPECT_EQ(read_file("15123.kvb"), stored);
+  const kv::ModBuffer& mb = kv::modBuffer();
+  EXPECT_FALSE(mb.romcalib_empty);  // the block read from the module
+  EXPECT_EQ(mb.romcalib, kvfixture::calib_block(code_options(m).calib));
+  EXPECT_EQ(kv::module_values().iguthaben, "1500");
+  EXPECT_TRUE(enabled("CBut_EEPfromKV"));
+
+  // In German too.
+  kv::SaveSetting("Startup", "lang", "0");
   kv::scripted_answers().shown_messages.clear();
   end_run();
   press_ok_when_shown();
   ASSERT_TRUE(run_main());
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].toStdString(),
-            "Backup Copy 15123.kvb generated, please make a backup copy from this file.");
-  EXPECT_EQ(read_file("15123.kvb"), good);
+  EXPECT_EQ(messages()[0],
+            QStringLiteral("Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
+                           "99999. Sie wird weder benutzt noch überschrieben, die Kalibrierdaten "
+                           "werden aus diesem KORVELINE gelesen. Bitte bewahren Sie das File unter "
+                           "einem anderen Namen auf und starten Sie das Programm neu, damit die "
+                           "Sicherungskopie dieses KORVELINE angelegt wird."));
+  EXPECT_EQ(read_file("15123.kvb"), stored);
 }
 
 // A file of the code file's name that holds no code file: the check fails with "isn't a

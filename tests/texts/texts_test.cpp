@@ -134,6 +134,16 @@ TEST_F(Texts, EveryMessageStringInGerman) {
       {&m.msg_sekunden_uebrig, " Sekunden"},
       {&m.msg_ende_nach_vorgang,
        "das Programm wird beendet, sobald der laufende Vorgang fertig ist"},
+      {&m.msg_anderes_modul,
+       "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
+       "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
+       "seine Werte werden gelesen."},
+      {&m.msg_fremde_kopie, " gehört zum KORVELINE mit der Seriennummer "},
+      {&m.msg_fremde_kopie_start,
+       ". Sie wird weder benutzt noch überschrieben, die Kalibrierdaten werden aus diesem "
+       "KORVELINE gelesen. Bitte bewahren Sie das File unter einem anderen Namen auf und starten "
+       "Sie das Programm neu, damit die Sicherungskopie dieses KORVELINE angelegt wird."},
+      {&m.msg_fremde_kopie_abgelehnt, ", es werden keine Kalibrierdaten daraus übernommen."},
       {&m.msg_version_unbekannt, "unbekannte Version:"},
       {&m.msg_download,
        ", bitte downloaden Sie die neueste KV-Programmer.exe und das neueste Code-File (v*.kvb) "
