@@ -143,8 +143,7 @@ void FrmROMfromFi::Filekvb_DblClick() {
     const bool taken = CALfromFi() != 0;
     if (const auto serial = block_serial(mb.romcalib);
         taken && serial && *serial != mb.seriennummer) {
-      w.message_box(msg().msg_sicherungskopie + mb.filename + msg().msg_fremde_kopie + *serial +
-                    msg().msg_fremde_kopie_abgelehnt);
+      w.message_box(foreign_backup_text(mb.filename, *serial) + msg().msg_fremde_kopie_abgelehnt);
       return;
     }
   }

@@ -134,8 +134,7 @@ int32_t carry_calibration() {
   w.set_busy_pointer(true);
   if (const auto serial = backup_serial(*file); serial && *serial != mb.seriennummer) {
     w.set_busy_pointer(false);
-    w.show_message(msg().msg_sicherungskopie + name + msg().msg_fremde_kopie + *serial +
-                   msg().msg_fremde_kopie_abgelehnt);
+    w.show_message(foreign_backup_text(name, *serial) + msg().msg_fremde_kopie_abgelehnt);
     return kBackupFile;
   }
   const int64_t b = mb.calib_byte_address();

@@ -5,6 +5,7 @@
 #include "files/kvb_file.h"
 #include "images/modbuffer.h"
 #include "images/version.h"
+#include "platform/msg_strings.h"
 
 namespace kv {
 namespace {
@@ -147,6 +148,10 @@ std::optional<std::string> block_serial(const Bytes& block) {
   if (block.size() < static_cast<size_t>(kCalSerialOffset + kSerialDigits)) return std::nullopt;
   return std::string(block.begin() + kCalSerialOffset,
                      block.begin() + kCalSerialOffset + kSerialDigits);
+}
+
+std::string foreign_backup_text(const std::string& name, const std::string& serial) {
+  return msg().msg_sicherungskopie + name + msg().msg_fremde_kopie + serial;
 }
 
 bool write_backup_file(const std::string& serial, WriteFailure* failure) {

@@ -45,6 +45,9 @@ int32_t CALfromFi();
 std::optional<std::string> backup_serial(const KvbFile& file);
 // The same of a calibration block held on its own (romcalib).
 std::optional<std::string> block_serial(const Bytes& block);
+// The message's start for the backup file `name` that holds the serial number `serial` of
+// another module; the start and the code update each end it in their own words.
+std::string foreign_backup_text(const std::string& name, const std::string& serial);
 
 // The format step of the backup file: the module's calibration block `romcalib`(0 .. 144)
 // into `rom`(B .. B + 144), then `rom` written under the serial number's backup name,

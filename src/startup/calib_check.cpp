@@ -102,8 +102,7 @@ int16_t read_calibwerte() {
     found = use_backup(backup, foreign_serial);
     if (found == Backup::Used) return 0;
     if (found == Backup::Foreign)
-      message(msg().msg_sicherungskopie + backup + msg().msg_fremde_kopie + foreign_serial +
-              msg().msg_fremde_kopie_start);
+      message(foreign_backup_text(backup, foreign_serial) + msg().msg_fremde_kopie_start);
   }
 
   // The block from the module, then its EEPROM end marker over the link.

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "commands/parameter_file_dialogs.h"
 #include "commands/programmer_tab.h"
@@ -659,43 +660,49 @@ TEST_F(Startup, ClosingTheStartDialogWhileOkWaitsForTheHintsEndsTheProgram) {
   if (kv::frmeInfo_loaded()) kv::frmeInfo().close();
 }
 
-TEST_F(Startup, ClosingTheMainWindowLeavesProgrammingModeAndClosesThePort) {
-  Module m;
-  write_code_file(m);
-  auto box = start_box(m, {});
-  press_ok_when_shown();
-  ASSERT_TRUE(run_main());
-  ASSERT_TRUE(kv::mscomm().is_open());
-  const QString lock_file = QString::fromStdString(path("instance.lock"));
-  EXPECT_TRUE(QFileInfo::exists(lock_file));
-  // The window's close box: the end is held in the close event's handler and thrown here.
-  kv::frmMain().close();
-  EXPECT_THROW(kv::throw_pending_end(), ProgramEnded);
-  EXPECT_EQ(ends_, std::vector<int>{0});
-  EXPECT_FALSE(kv::mscomm().is_open());
-  // The instance's lock file goes with the program: the next start finds none.
-  EXPECT_FALSE(QFileInfo::exists(lock_file));
-  ASSERT_TRUE(box->stop());
-  EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
-}
-
-// The inactivity end releases the module as closing the window does: the last thing the
-// module hears is the leave-programming command, and the port is closed.
-TEST_F(Startup, TheInactivityEndLeavesProgrammingModeAndClosesThePort) {
-  Module m;
-  write_code_file(m);
-  auto box = start_box(m, {});
-  press_ok_when_shown();
-  ASSERT_TRUE(run_main());
-  ASSERT_TRUE(kv::mscomm().is_open());
-  // The count at its last second, one tick from the end.
-  kv::Timer1_Timer();
-  kv::inactivity().idle_left = 1;
-  EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);
-  EXPECT_EQ(ends_, std::vector<int>{0});
-  EXPECT_FALSE(kv::mscomm().is_open());
-  ASSERT_TRUE(box->stop());
-  EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
+// Closing the window and the inactivity end release the module alike: the last thing the
+// module hears is the leave-programming command, the port is closed, and the instance's lock
+// file goes with the program, so the next start finds none.
+TEST_F(Startup, ClosingTheWindowAndTheInactivityEndLeaveProgrammingModeAndClosePort) {
+  const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+      // The window's close box: the end is held in the close event's handler and thrown here.
+      {"close box",
+       [] {
+         kv::frmMain().close();
+         kv::throw_pending_end();
+       }},
+      // The count at its last second, one tick from the end.
+      {"inactivity end",
+       [] {
+         kv::Timer1_Timer();
+         kv::inactivity().idle_left = 1;
+         kv::Timer1_Timer();
+       }},
+  };
+  bool first = true;
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    if (!first) {
+      TearDown();
+      SetUp();
+      ends_.clear();
+    }
+    first = false;
+    Module m;
+    write_code_file(m);
+    auto box = start_box(m, {});
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+    ASSERT_TRUE(kv::mscomm().is_open());
+    const QString lock_file = QString::fromStdString(path("instance.lock"));
+    EXPECT_TRUE(QFileInfo::exists(lock_file));
+    EXPECT_THROW(end(), ProgramEnded);
+    EXPECT_EQ(ends_, std::vector<int>{0});
+    EXPECT_FALSE(kv::mscomm().is_open());
+    EXPECT_FALSE(QFileInfo::exists(lock_file));
+    ASSERT_TRUE(box->stop());
+    EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
+  }
 }
 
 // After the start nothing can be edited until parameters are loaded: every text box and
