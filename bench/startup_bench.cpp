@@ -231,5 +231,7 @@ int main(int argc, char* argv[]) {
       minimal, module.wall / minimal, minimal / module.floor);
   kv::unload_all_forms();
   kv::set_mscomm(nullptr);
+  // The last start's lock lies in the temporary folder, which goes before the program's end.
+  kv::release_instance_lock();
   return 0;
 }
