@@ -8,6 +8,7 @@
 #include "dialogs/frm_values.h"
 #include "editor/editor_vars.h"
 #include "editor/field_enabling.h"
+#include "editor/held_buttons.h"
 #include "editor/main_window.h"
 #include "files/code_file.h"
 #include "files/kvb_file.h"
@@ -52,17 +53,23 @@ constexpr CarriedRange kCarriedRanges[] = {
 
 // ---- read ---------------------------------------------------------------------------------
 
-// Steps up to the validity test; true when the image is valid for a served generation.
-bool read_from_module() {
+enum class ModuleRead { Valid, Failed, Refused };
+
+// Steps up to the validity test: valid when the image is valid for a served generation;
+// refused, after init_isp's message, when the module behind the box is not the run's.
+ModuleRead read_from_module() {
   WindowPort& w = window();
   auto& mb = modBuffer();
-  if (init_isp() != 1) return false;
+  const int32_t found = init_isp();
+  if (found == kNotRunModule) return ModuleRead::Refused;
+  if (found != 1) return ModuleRead::Failed;
   peev1_02_ini(mb.versionrom);
   EEPread();
   mb.versioneep = Trim(ReadRomString(mb.romcalibstart + 1, 5));
   w.set_caption("CBut_EEPfromKV", frmMain().saved_caption);
   w.set_busy_pointer(false);
-  return Left(mb.versioneep, 5) == "v1-02" && modISP().eep_valid;
+  return Left(mb.versioneep, 5) == "v1-02" && modISP().eep_valid ? ModuleRead::Valid
+                                                                 : ModuleRead::Failed;
 }
 
 // ---- code update --------------------------------------------------------------------------
@@ -71,27 +78,6 @@ std::string four_digits(int64_t value) {
   char text[24];
   std::snprintf(text, sizeof text, "%04lld", static_cast<long long>(value));
   return text;
-}
-
-// The module behind the box must be the one the run started with: the start checked that
-// module's backup and read its values, and both go into what the update writes. The
-// processor by its signature, the serial number as init_isp has just read it from the
-// flash. A flash that this run's own update erased may hold no serial number: with the
-// same processor it is the same module, with the serial number confirmed for that update.
-// 0, or the error; nothing has been written either way.
-int32_t same_module() {
-  auto& isp = modISP();
-  auto& mb = modBuffer();
-  bool same = signature_cpu() == isp.module_cpu;
-  if (same && mb.seriennummer != isp.module_serial) {
-    if (isp.flash_erased && !backup_file_name(mb.seriennummer))
-      mb.seriennummer = isp.module_serial;
-    else
-      same = false;
-  }
-  if (same) return 0;
-  window().show_message(msg().msg_anderes_modul);
-  return kOtherModule;
 }
 
 // The serial-number dialog; 0 when a serial number in range was confirmed, else the error.
@@ -210,8 +196,11 @@ void code_update_failed(int32_t error) {
 // number; the success path does not return.
 int32_t code_update() {
   WindowPort& w = window();
-  if (init_isp() != 1) return kNoProgrammer;
-  if (const int32_t error = same_module()) return error;
+  // init_isp identifies the module behind the box again: the start checked the run's
+  // module's backup and read its values, and both go into what the update writes.
+  const int32_t found = init_isp();
+  if (found == kNotRunModule) return kOtherModule;
+  if (found != 1) return kNoProgrammer;
   if (const int32_t error = confirm_serial_number()) return error;
   if (const int32_t error = carry_calibration()) return error;
   w.set_enabled("CBut_EEPfromKV", false);
@@ -231,6 +220,8 @@ int32_t code_update() {
   w.set_enabled("CBut_ROMtoKV", true);
   WaitMs(kBeforeFlashMs);
   const int32_t written = romwrite();
+  // The module behind the box was exchanged during the dialogs or the wait: nothing erased.
+  if (written == kWriteRefused) return kOtherModule;
   // From the erase on, the module's flash holds no serial number but the one confirmed now.
   if (modISP().flash_erased) modISP().module_serial = modBuffer().seriennummer;
   if (written != 0) {
@@ -255,13 +246,21 @@ void CBut_EEPfromKV_Click() {
   if (module_busy()) return;
   WindowPort& w = window();
   FrmMain& main = frmMain();
-  bool valid = false;
+  ModuleRead outcome = ModuleRead::Failed;
   {
     ModuleBusy busy;
+    HeldButtons held("CBut_EEPfromKV");
     w.set_busy_pointer(true);
     main.saved_caption = w.caption("CBut_EEPfromKV");
-    valid = read_from_module();
-    if (valid) {
+    outcome = read_from_module();
+    held.release();
+    if (outcome == ModuleRead::Refused) {
+      // Another module, or none, behind the box: nothing of the run's module changes.
+      play_wav("error.wav");
+      w.set_busy_pointer(false);
+      return;
+    }
+    if (outcome == ModuleRead::Valid) {
       edit_allowed();
       eepv1_02_nach_console(modBuffer().versioneep);
       w.set_lamp(Lamp::Parameters, true);
@@ -279,7 +278,7 @@ void CBut_EEPfromKV_Click() {
                     modISP().eep_valid ? msg().msg_unbekannte_version : msg().msg_lesefehler);
     }
   }
-  if (!valid) {
+  if (outcome != ModuleRead::Valid) {
     // The module is free again while the failure text is shown.
     WaitMs(kReadFailureShownMs);
     w.set_caption("LB_EEPInfo", "");
@@ -290,29 +289,26 @@ void CBut_EEPfromKV_Click() {
 
 int32_t parameter_write() {
   ModuleBusy busy;
+  HeldButtons held("CBut_EEPtoKV");
   WindowPort& w = window();
   FrmMain& main = frmMain();
   auto& mb = modBuffer();
   ModuleValues& v = module_values();
   w.set_busy_pointer(true);
   main.saved_caption = w.caption("CBut_EEPtoKV");
-  int32_t written = -1;
+  int32_t written = kWriteRefused;
   if (init_isp() != 1) {
     play_wav("error.wav");
-  } else if (!mb.versioneep.empty() && mb.versioneep != mb.versionrom) {
-    // The image's addresses are those of the firmware it was made for: in a module that runs
-    // another firmware they would overwrite other fields and its end marker, and its
-    // parameters could no longer be read. init_isp has just read the firmware the module
-    // runs now, so the write after a code update compares with the new code. An image that
-    // names no firmware (a module that needs a code update) is written as it is.
-    play_wav("error.wav");
-    w.show_message(msg().msg_andere_version_1 + mb.versioneep + msg().msg_andere_version_2 +
-                   mb.versionrom);
   } else {
+    // A write that the module write check refuses leaves the image as it was loaded.
+    const auto loaded = mb.eep;
     if (!v.eep_erased.value_or(false)) console_nach_eepv1_02(mb.versioneep);
     const bool pending_used = put_pin_words();
     written = EEPwrite();
-    if (written == 0) {
+    if (written == kWriteRefused) {
+      mb.eep = loaded;
+      play_wav("error.wav");
+    } else if (written == 0) {
       // The typed PIN did not reach the module: it stays pending for the next write.
       play_wav("error.wav");
     } else {

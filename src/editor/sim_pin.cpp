@@ -10,6 +10,7 @@
 #include "dialogs/message_box.h"
 #include "editor/editor_vars.h"
 #include "editor/field_families.h"
+#include "editor/held_buttons.h"
 #include "editor/main_window.h"
 #include "forms/win1252.h"
 #include "images/eeprom_map.h"
@@ -72,18 +73,6 @@ std::string live_problem_text() {
   return sim_problem_text(first, second);
 }
 
-// The box found by the search holds the module in use: the same serial number in the
-// calibration block of its flash.
-bool module_in_use_found(int16_t port) {
-  const std::string& in_use = modBuffer().seriennummer;
-  if (port == 0 || in_use.empty()) return false;
-  return ReadRomString(modBuffer().romcalibstart + 6, 3) == in_use;
-}
-
-// The module and file buttons of the Programmer tab.
-constexpr const char* kCommandButtons[] = {"CBut_EEPfromKV", "CBut_EEPtoKV",   "CBut_EEPfromFi",
-                                           "CBut_EEPtoFi",   "CBut_ROMfromFi", "CBut_ROMtoKV"};
-
 // The status bar's text panel, which every tab shows.
 QLabel* status_text_panel() {
   QStatusBar* bar = frmMain().sbStatusBar();
@@ -100,17 +89,10 @@ class ChangeShown {
  public:
   ChangeShown() : label_(window().caption("LB_KVInfo")) {
     if (QLabel* panel = status_text_panel()) panel_ = panel->text();
-    WindowPort& w = window();
-    for (const char* button : kCommandButtons) {
-      enabled_.push_back(w.enabled(button));
-      w.set_enabled(button, false);
-    }
   }
   ~ChangeShown() {
-    label_back();
-    WindowPort& w = window();
-    for (size_t k = 0; k < std::size(kCommandButtons); ++k)
-      w.set_enabled(kCommandButtons[k], enabled_[k]);
+    show(label_);
+    if (QLabel* panel = status_text_panel()) panel->setText(panel_);
   }
   ChangeShown(const ChangeShown&) = delete;
   ChangeShown& operator=(const ChangeShown&) = delete;
@@ -121,13 +103,6 @@ class ChangeShown {
     show(text);
     if (QLabel* panel = status_text_panel()) panel->setText(from_cp1252(text));
   }
-  // The change has come to its result: the label shows what it showed before.
-  void label_back() {
-    if (label_back_) return;
-    label_back_ = true;
-    show(label_);
-    if (QLabel* panel = status_text_panel()) panel->setText(panel_);
-  }
 
  private:
   // A close of the window that waits for the change keeps the label's notice of it.
@@ -135,36 +110,37 @@ class ChangeShown {
     if (!frmMain().close_waits()) window().set_caption("LB_KVInfo", text);
   }
 
+  HeldButtons held_;
   std::string label_;
   QString panel_;
-  std::vector<bool> enabled_;
-  bool label_back_ = false;
 };
 
-// A failed change: sound, the normal pointer, the failure text in the system's message box
-// and then in the message window. The module stays in programming mode.
-void report_failure(ChangeShown& shown, const std::function<std::string()>& text) {
-  shown.label_back();
-  play_wav("error.wav");
-  window().set_busy_pointer(false);
-  MsgBox(from_cp1252(text()), {}, MessageBoxButtons::Ok, &frmMain());
-  show_message(text());
+// How a change ended, as the user is told once the module is released.
+struct Outcome {
+  std::optional<int32_t> pin;  // the PIN the module holds in both words; none: failed
+  const char* sound = "error.wav";
+  bool in_box_too = false;  // the text also in the system's message box, before the window
+  std::string text;
+};
+
+Outcome refused(const std::string& reason) {
+  return {std::nullopt, "error.wav", false, reason};
 }
 
-// The change through the module, for the new PIN value. Returns the PIN the module holds
-// in both words afterwards, or none when the change failed.
-std::optional<int32_t> change_through_module(int32_t value) {
-  // Every other module command, closing the window and the inactivity end wait until the
-  // change is over: they would share the link and the module with it.
+// The change through the module, for the new PIN value. Every other module command,
+// closing the window and the inactivity end wait until it is over: they would share the
+// link and the module with it. It ends before its outcome is shown, so a result left open
+// holds neither the module nor the inactivity end.
+Outcome run_change(int32_t value) {
   const ModuleBusy busy;
   ChangeShown shown;
   const Pee& map = pee();
-  WindowPort& w = window();
-  w.set_busy_pointer(true);
+  const std::string& image_version = modBuffer().versioneep;
+  window().set_busy_pointer(true);
   editor_vars().spi_pending = false;
   shown.seconds_left(2 * kRunSeconds);
 
-  OpenComPort();
+  modISP().comp = OpenComPort();
   pause(200);
   QuitProgramming();
   for (int s = 0; s < kRunSeconds; ++s) {
@@ -173,34 +149,30 @@ std::optional<int32_t> change_through_module(int32_t value) {
     pause(1000);
   }
 
-  // The PIN goes only to the module whose PIN this is: a box that went away or another
-  // module on it gets nothing.
-  if (!module_in_use_found(OpenComPort())) {
-    report_failure(shown, [] { return sim_problem_text(0, 0); });
-    return std::nullopt;
-  }
+  // The PIN goes only to the run's module, with the address map of the firmware it runs: a
+  // box that went away, another module or a module of another firmware gets nothing.
+  if (const auto refusal = module_refusal(image_version, true)) return refused(*refusal);
   const int32_t second = *map.pee_nspi;
   // What the second word holds before it is written: a failed write that ends with the very
   // same word has left the module as it was.
   const int32_t second_before = read_live_word(second);
   const int32_t high_ok = EEPwriteByte(second + 1, static_cast<uint8_t>((value / 256) & 0xFF));
+  if (high_ok == kWriteRefused) return {};  // the write check has told why
   const int32_t low_ok = EEPwriteByte(second, static_cast<uint8_t>(value & 0xFF));
-  if (high_ok == 0 || low_ok == 0) {
+  if (high_ok != 1 || low_ok != 1) {
     // A second word left half written is a PIN nobody typed, which the module would set on
     // its SIM card when it next runs: it gets the first word's value back, as far as the
     // module takes it. The failure text then reads what the module really holds, and says
     // so when the second word is such an untyped PIN: neither the first word nor what it
-    // held before the writes (then the module is as it was).
+    // held before the writes (then the module is as it was). The module stays in
+    // programming mode.
     const int32_t kept = read_live_word(*map.pee_spi);
     EEPwriteByte(second + 1, static_cast<uint8_t>((kept / 256) & 0xFF));
     EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF));
     const int32_t second_after = read_live_word(second);
     const bool untyped = second_after != kept && second_after != second_before;
-    report_failure(shown, [untyped] {
-      const std::string text = live_problem_text();
-      return untyped ? text + " " + msg().msg_spi_ungetippt : text;
-    });
-    return std::nullopt;
+    const std::string text = live_problem_text();
+    return {std::nullopt, "error.wav", true, untyped ? text + " " + msg().msg_spi_ungetippt : text};
   }
 
   QuitProgramming();
@@ -212,32 +184,44 @@ std::optional<int32_t> change_through_module(int32_t value) {
     pause(500);
   }
 
-  shown.label_back();
-  OpenComPort();
+  // The result is read only from the run's module: a box that went away reads 0 for both
+  // words, and another module's words say nothing of this module's change.
+  if (const auto refusal = module_refusal(image_version, true))
+    return refused(msg().msg_spi_nicht_gelesen + *refusal);
   const int32_t first = *map.pee_spi;
   const int32_t w1 = read_live_word(first);
   const int32_t w2 = read_live_word(second);
-  std::optional<int32_t> result;
+  Outcome outcome;
   if (w1 == w2) {
-    play_wav("complete.wav");
-    w.set_busy_pointer(false);
     const int32_t pin = read_live_word(first);
-    module_values().ispi = std::to_string(pin);
     const bool low_equal = EEPreadByte(first) == EEPreadByte(second);
     const bool high_equal = EEPreadByte(first + 1) == EEPreadByte(second + 1);
+    outcome.sound = "complete.wav";
+    module_values().ispi = std::to_string(pin);
     if (low_equal && high_equal) {
-      show_message("perfect, sim-spi=" + module_values().ispi);
-      result = pin;
+      outcome.pin = pin;
+      outcome.text = "perfect, sim-spi=" + module_values().ispi;
     } else {
-      show_message("failed, please check manually");
+      outcome.text = "failed, please check manually";
     }
   } else {
-    play_wav("error.wav");
-    w.set_busy_pointer(false);
-    show_message(live_problem_text());
+    outcome.text = live_problem_text();
   }
   QuitProgramming();
-  return result;
+  return outcome;
+}
+
+// The change and its outcome: sound, the normal pointer, the text (a failed write also in
+// the system's message box first). Returns the PIN the module holds in both words
+// afterwards, or none when the change failed.
+std::optional<int32_t> change_through_module(int32_t value) {
+  const Outcome outcome = run_change(value);
+  window().set_busy_pointer(false);
+  play_wav(outcome.sound);
+  if (outcome.text.empty()) return std::nullopt;
+  if (outcome.in_box_too) MsgBox(from_cp1252(outcome.text), {}, MessageBoxButtons::Ok, &frmMain());
+  show_message(outcome.text);
+  return outcome.pin;
 }
 
 // Clears spi_busy however the handler ends.

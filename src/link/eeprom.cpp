@@ -87,6 +87,7 @@ int32_t EEPwrite() {
   ModuleBusy busy;
   auto& mb = modBuffer();
   auto& isp = modISP();
+  if (!module_write_allowed(mb.versioneep)) return kWriteRefused;
   int32_t result = 1;
   isp.tmin = 100;
   isp.tmax = -100;
@@ -127,6 +128,7 @@ int32_t EEPwriteByte(std::optional<int32_t> address, uint8_t value) {
   // A field the firmware lacks, or a byte outside the module's EEPROM, is not written at
   // all: sent anyway it would land on another byte.
   if (!address || !inside_module_eeprom(*address)) return 0;
+  if (!module_write_allowed(modBuffer().versioneep)) return kWriteRefused;
   write_eeprom(*address, value);
   if (value == 0xFF) WaitMs(10);
   std::optional<uint8_t> last_read;

@@ -37,6 +37,8 @@ bool image_fit_to_program() {
 int32_t romwrite() {
   ModuleBusy busy;
   if (!image_fit_to_program()) return 1;
+  // The code goes only into the run's module; the firmware it replaces is no matter here.
+  if (!module_write_allowed({})) return kWriteRefused;
   const auto& mb = modBuffer();
   auto& isp = modISP();
   int32_t result = 0;

@@ -76,24 +76,23 @@ std::string identification_answer() {
   return ReadAnswer(100);
 }
 
-// The answer to "i": the echo and the three signature bytes. Complete when all four
-// characters came; the processor is the one they name, none for a wrong echo or a
-// signature the link does not know.
-struct SignatureAnswer {
-  bool complete = false;
-  const Processor* processor = nullptr;
-};
-
-SignatureAnswer read_signature_answer() {
+// The answer to "i": the echo and the three signature bytes.
+ModuleSignature read_signature_answer() {
   std::string answer[4];
   for (int k = 0; k < 4; ++k) {
     answer[k] = ReadChar(k == 0 ? 200 : 100);
     if (answer[k].size() != 1) return {};
   }
   const auto byte = [&](int k) { return static_cast<uint8_t>(answer[k][0]); };
-  return {true, answer[0][0] == isp::kCmdEnterProgramming && byte(1) == isp::kSignatureVendor
-                    ? processor_by_signature(byte(2), byte(3))
-                    : nullptr};
+  ModuleSignature signature;
+  signature.complete = true;
+  if (answer[0][0] != isp::kCmdEnterProgramming) return signature;
+  signature.no_module = (byte(1) == 0x00 && byte(2) == 0x00 && byte(3) == 0x00) ||
+                        (byte(1) == 0xFF && byte(2) == 0xFF && byte(3) == 0xFF);
+  if (byte(1) == isp::kSignatureVendor)
+    if (const Processor* processor = processor_by_signature(byte(2), byte(3)))
+      signature.cpu = processor->cpu;
+  return signature;
 }
 
 // Step of the search for one open port: the box's identification, then the processor
@@ -114,19 +113,28 @@ bool probe_port() {
 
   QuitProgramming();
   port.write(std::string(1, isp::kCmdEnterProgramming));
-  const SignatureAnswer answer = read_signature_answer();
+  const ModuleSignature answer = read_signature_answer();
   if (!answer.complete) return false;
-  const Processor* processor = answer.processor;
-  if (processor == nullptr) {
-    window().set_lamp(Lamp::Module, false);
+  if (answer.no_module) isp.box_without_module = true;
+  // Once the run's module is known, a search that finds another processor, or none, leaves
+  // what the program knows of the run's module as it is.
+  const bool run_known = isp.module_cpu != 0;
+  const Processor* found = processor(answer.cpu);
+  if (found == nullptr) {
+    if (!answer.no_module) isp.box_with_unknown_module = true;
+    if (!run_known) window().set_lamp(Lamp::Module, false);
     return false;
   }
-  isp.cpu = processor->cpu;
-  modBuffer().romcalibstart = processor->calib_start;
+  isp.found_cpu = found->cpu;
+  if (run_known && found->cpu != isp.module_cpu) return true;
+  isp.cpu = found->cpu;
+  modBuffer().romcalibstart = found->calib_start;
   modBuffer().romcaliblen = 66;
   window().set_lamp(Lamp::Module, true);
-  // comport is still 0 here, so a box that does not answer this read is not fatal.
-  module_values().eep_erased = EEPreadByte(1) == 0xFF;
+  // comport is still 0 here, so a box that does not answer this read is not fatal. A later
+  // search cannot tell the run's module from another of its processor yet: the value is the
+  // start's.
+  if (!run_known) module_values().eep_erased = EEPreadByte(1) == 0xFF;
   return true;
 }
 
@@ -139,6 +147,9 @@ int16_t OpenComPort() {
   auto& isp = modISP();
   SerialPort& port = mscomm();
   isp.comport = 0;
+  isp.found_cpu = 0;
+  isp.box_without_module = false;
+  isp.box_with_unknown_module = false;
   for (int16_t p = 1; p <= kComPortCount; ++p) {
     isp.portresult[static_cast<size_t>(p)] = 0;
     if (port.is_open()) port.close();
@@ -157,11 +168,14 @@ int16_t OpenComPort() {
   return 0;
 }
 
-int32_t signature_cpu() {
+ModuleSignature read_module_signature() {
   ModuleBusy busy;
   SendBytes(Bytes{static_cast<uint8_t>(isp::kCmdEnterProgramming)}, 1);
-  const Processor* processor = read_signature_answer().processor;
-  return processor != nullptr ? processor->cpu : 0;
+  return read_signature_answer();
+}
+
+int32_t signature_cpu() {
+  return read_module_signature().cpu;
 }
 
 void SendBytes(const Bytes& bytes, int32_t count) {

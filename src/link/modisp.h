@@ -37,6 +37,13 @@ struct ModISP {
   int32_t module_cpu = 0;
   std::string module_serial;
   bool flash_erased = false;  // romwrite has erased the module's flash in this run
+  // What the last search found behind a box: the processor (0 none), whether a box answered
+  // whose module did not (its signature 00 00 00 or FF FF FF), and whether one answered with a
+  // signature of no processor the link knows. A search that finds another module or none
+  // changes nothing of what the program knows of the run's module.
+  int32_t found_cpu = 0;
+  bool box_without_module = false;
+  bool box_with_unknown_module = false;
 
   int32_t busy_depth = 0;  // module-busy guards alive
   // Module operations over: how often the last guard alive was released. The inactivity
@@ -93,13 +100,50 @@ inline uint8_t low_byte(int32_t address) {
 // character did not come as exactly one character.
 std::optional<uint8_t> IspInstruction(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 
-// Makes sure a box is known and reads the module's identity; 1 when a box is known. The
-// search it runs while no box is known names the run's module (module_cpu, module_serial).
+// Which module is behind the box, measured against the run's module.
+enum class BehindBox { RunModule, NoBox, NoModule, OtherModule };
+
+// init_isp's result when a box answers but the module behind it is not the run's.
+constexpr int32_t kNotRunModule = 2;
+// What a write into the module returns when it sent nothing because the module behind the
+// box is not the run's, or its firmware is not the one the image was made for.
+constexpr int32_t kWriteRefused = -1;
+
+// Makes sure a box is known and reads the module's identity: 1 when a box is known and the
+// run's module is behind it, 0 when no box answers, kNotRunModule (after a message that says
+// what is behind the box) for another module or none. It searches while no box is known or
+// the port was closed by a search that found none. The first module it identifies is the
+// run's module (module_cpu, module_serial); another one changes nothing the program knows
+// of the run's module (versionrom, seriennummer, the processor and the status line).
 int32_t init_isp();
-// The processor behind the box now: the module is put into programming mode ("i") and its
-// signature answer read, as the search's probe does, but without leaving programming mode
-// first. Its `cpu` value (32, 323 or 644), 0 when the answer names no processor the link
-// knows. After the box was identified a missing answer is the fatal receive time-out.
+
+// The one check that every write into the module passes right before its first byte: the
+// run's module must be behind the open port (processor by its signature, serial number in its
+// flash), and an image made for a firmware (`image_version` not empty) must be written only
+// into a module that runs that firmware. Nothing is sent on either failure; the reason is
+// shown and the pointer is normal. The same check guards a read-back whose result the
+// program takes as the run's module's (the SIM PIN change).
+bool module_write_allowed(const std::string& image_version);
+// The same check without a message: none when it passes, else the reason's text. With
+// `search`, the box is searched anew first (and `comp` set to what the search found).
+std::optional<std::string> module_refusal(const std::string& image_version, bool search = false);
+// Identifies the module behind the box: after a new search (`search`) or on the open port.
+// `serial` gets the serial number read from its flash when its processor is the run's.
+BehindBox identify_module(bool search, std::string& serial);
+
+// The module's signature answer to "i" (enter programming mode): complete when the echo
+// and the three signature bytes came; the processor they name (0 for one the link does not
+// know, a wrong vendor byte included); no_module for 00 00 00 or FF FF FF, the answer of a
+// box without a module. The module is put into programming mode, as the search's probe
+// does, but without leaving programming mode first. After the box was identified a missing
+// answer is the fatal receive time-out.
+struct ModuleSignature {
+  bool complete = false;
+  int32_t cpu = 0;
+  bool no_module = false;
+};
+ModuleSignature read_module_signature();
+// Its `cpu` value (32, 323 or 644), 0 when the answer names no processor the link knows.
 int32_t signature_cpu();
 // Takes the module out of programming mode; 1 when the port buffers could not be discarded.
 int32_t QuitProgramming();
@@ -111,17 +155,21 @@ void romread();
 
 // Erases the chip and programs the code part of rom; 0 on success, 1 after a page
 // time-out or when the image is not fit to program (then nothing is erased).
+// kWriteRefused when the module write check refused it (nothing erased).
 int32_t romwrite();
 
 // The EEPROM transfer length: 1023 or 2047, never past the module's own EEPROM.
 int32_t eeprom_transfer_last();
 void EEPread();
-int32_t EEPwrite();                    // 1 when every byte was confirmed, 0 after a time-out
+// 1 when every byte was confirmed, 0 after a time-out, kWriteRefused when the module write
+// check refused the image (`versioneep`) or the module (nothing sent).
+int32_t EEPwrite();
 int32_t EEPreadByte(int32_t address);  // 0 also when no proper answer came
 // A 16-bit word of the module's EEPROM, low byte first in memory, read live: the high byte
 // (address + 1), then the low byte, each its own exchange; an unanswered byte counts as 0.
 int32_t read_live_word(int32_t address);
-int32_t EEPwriteByte(std::optional<int32_t> address, uint8_t value);  // 1 confirmed, 0 not
+// 1 confirmed, 0 not, kWriteRefused when the module write check refused it.
+int32_t EEPwriteByte(std::optional<int32_t> address, uint8_t value);
 
 // Lets the address maps read module bytes live with EEPreadByte (the map of build 8 checks
 // the module's second PIN word). The port search installs it; start-up may do so earlier.

@@ -1,9 +1,13 @@
 // Who the module is: firmware version, serial number and time stamp from the calibration
 // block in its flash, shown on the Programmer tab.
+#include <algorithm>
+
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
 #include "link/modisp.h"
+#include "link/processors.h"
 #include "platform/msg_strings.h"
+#include "platform/serial.h"
 #include "platform/vb.h"
 #include "platform/window_port.h"
 
@@ -32,28 +36,110 @@ std::string ReadRomString(int32_t firstWord, int32_t nWords) {
   return text;
 }
 
+namespace {
+
+bool five_digits(const std::string& text) {
+  return text.size() == 5 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string reason_text(BehindBox found) {
+  switch (found) {
+    case BehindBox::NoBox:
+      return msg().msg_kein_programmer;
+    case BehindBox::NoModule:
+      return msg().msg_kein_modul;
+    default:
+      return msg().msg_anderes_modul;
+  }
+}
+
+}  // namespace
+
+BehindBox identify_module(bool search, std::string& serial) {
+  ModuleBusy busy;
+  auto& isp = modISP();
+  int32_t cpu = 0;
+  if (search) {
+    isp.comp = OpenComPort();
+    if (*isp.comp == 0) {
+      if (isp.box_without_module) return BehindBox::NoModule;
+      return isp.box_with_unknown_module ? BehindBox::OtherModule : BehindBox::NoBox;
+    }
+    cpu = isp.found_cpu;  // the search has just read the signature
+  } else {
+    if (!mscomm().is_open()) return BehindBox::NoBox;
+    const ModuleSignature signature = read_module_signature();
+    if (signature.no_module) return BehindBox::NoModule;
+    cpu = signature.cpu;
+  }
+  const Processor* found = processor(cpu);
+  // The first module identified in a run is the run's module.
+  const bool first = isp.module_cpu == 0;
+  if (found == nullptr || (!first && cpu != isp.module_cpu)) return BehindBox::OtherModule;
+  serial = ReadRomString(found->calib_start + 6, 3);
+  if (first) {
+    isp.module_cpu = cpu;
+    isp.module_serial = serial;
+    isp.flash_erased = false;
+    return BehindBox::RunModule;
+  }
+  if (serial == isp.module_serial) return BehindBox::RunModule;
+  // A flash that this run's own update erased holds no serial number: with the same
+  // processor it is the same module, with the serial number confirmed for that update.
+  if (isp.flash_erased && !five_digits(serial)) {
+    serial = isp.module_serial;
+    return BehindBox::RunModule;
+  }
+  return BehindBox::OtherModule;
+}
+
+std::optional<std::string> module_refusal(const std::string& image_version, bool search) {
+  ModuleBusy busy;
+  std::string serial;
+  const BehindBox found = identify_module(search, serial);
+  if (found != BehindBox::RunModule) return reason_text(found);
+  if (image_version.empty()) return std::nullopt;
+  // The image's addresses are those of the firmware it was made for: in a module that runs
+  // another firmware they would overwrite other fields and its end marker.
+  const std::string running = ReadRomString(modBuffer().romcalibstart + 1, 5);
+  if (running == image_version) return std::nullopt;
+  return msg().msg_andere_version_1 + image_version + msg().msg_andere_version_2 + running;
+}
+
+bool module_write_allowed(const std::string& image_version) {
+  const std::optional<std::string> refusal = module_refusal(image_version);
+  if (!refusal) return true;
+  window().set_busy_pointer(false);
+  window().show_message(*refusal);
+  return false;
+}
+
 int32_t init_isp() {
   ModuleBusy busy;
   auto& isp = modISP();
   auto& mb = modBuffer();
-  const bool searched = !isp.comp || *isp.comp == 0;
-  if (searched) isp.comp = OpenComPort();
-  if (*isp.comp == 0) {
+  // A search that found no box closed the port: the next command searches again.
+  const bool search = !isp.comp || *isp.comp == 0 || !mscomm().is_open();
+  std::string serial;
+  const BehindBox found = identify_module(search, serial);
+  if (found == BehindBox::NoBox) {
+    isp.comp = 0;
     window().set_caption("LB_KVInfo", "");
     window().set_lamp(Lamp::Module, false);
-    window().set_enabled("CBut_EEPfromKV", false);
+    // While the run's module is known, its read stays at hand for when the box is back.
+    if (isp.module_cpu == 0) window().set_enabled("CBut_EEPfromKV", false);
     return 0;
+  }
+  if (found != BehindBox::RunModule) {
+    window().set_busy_pointer(false);
+    window().show_message(reason_text(found));
+    return kNotRunModule;
   }
   const int32_t a = mb.romcalibstart;
   mb.versionrom = ReadRomString(a + 1, 5);
-  mb.seriennummer = ReadRomString(a + 6, 3);
+  mb.seriennummer = serial;
   isp.isp_timestamp = ReadRomString(a + 15, 10);
-  if (searched) {
-    // The module the run starts with.
-    isp.module_cpu = isp.cpu;
-    isp.module_serial = mb.seriennummer;
-    isp.flash_erased = false;
-  }
 
   std::string caption = msg().title + ", " + mb.versionrom;
   // The filter dropped the blank between date and time; put it back.

@@ -49,8 +49,14 @@ struct MsgStrings {
   // The module's status label when the main window is closed during a module operation,
   // which the close waits for.
   std::string msg_ende_nach_vorgang;
-  // The code update finds another module behind the box than the one the run started with.
+  // The module behind the box is not the run's: another module (msg_anderes_modul), a box
+  // whose module does not answer (msg_kein_modul), or no box found at all (msg_kein_programmer).
   std::string msg_anderes_modul;
+  std::string msg_kein_modul;
+  std::string msg_kein_programmer;
+  // The SIM PIN change could not read its result back from the run's module:
+  // msg_spi_nicht_gelesen & the reason.
+  std::string msg_spi_nicht_gelesen;
   // A backup file that holds another module's serial number: msg_sicherungskopie & name &
   // msg_fremde_kopie & the serial number in the file & msg_fremde_kopie_start (at the start)
   // or msg_fremde_kopie_abgelehnt (the code update and the code-file load refuse it).

@@ -158,6 +158,15 @@ void main_texte_de() {
       QStringLiteral("Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte "
                      "starten Sie das Programm mit diesem KORVELINE neu: beim Start wird seine "
                      "Sicherungskopie angelegt, und seine Werte werden gelesen."));
+  m.msg_kein_modul = bytes(
+      QStringLiteral("Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, "
+                     "mit dem das Programm gestartet wurde."));
+  m.msg_kein_programmer = bytes(
+      QStringLiteral("Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn "
+                     "mit dem KORVELINE an, mit dem das Programm gestartet wurde."));
+  m.msg_spi_nicht_gelesen =
+      bytes(QStringLiteral("Die spi konnte nicht aus dem KORVELINE gelesen werden, ihre Änderung "
+                           "ist nicht bestätigt. "));
   m.msg_fremde_kopie = bytes(QStringLiteral(" gehört zum KORVELINE mit der Seriennummer "));
   m.msg_fremde_kopie_start = bytes(QStringLiteral(
       ". Sie wird weder benutzt noch überschrieben, die Kalibrierdaten werden aus diesem "

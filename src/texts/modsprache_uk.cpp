@@ -523,6 +523,14 @@ void main_texte_uk() {
       "The programmer is connected to another KORVELINE than at the program's start. Please "
       "start the program again with this KORVELINE: the start makes its backup copy and reads "
       "its values.";
+  m.msg_kein_modul =
+      "No KORVELINE answers at the programmer. Please connect the KORVELINE that the program "
+      "was started with.";
+  m.msg_kein_programmer =
+      "The programmer was found at no COM port. Please connect it with the KORVELINE that the "
+      "program was started with.";
+  m.msg_spi_nicht_gelesen =
+      "The spi could not be read from the KORVELINE, its change is not confirmed. ";
   m.msg_fremde_kopie = " belongs to the KORVELINE with the serial number ";
   m.msg_fremde_kopie_start =
       ". It is neither used nor overwritten, the calibration data are read from this "
