@@ -7,6 +7,7 @@
 // Without scripted steps and with `only_scripted` off, the windows wait for the user.
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct ScriptedAnswers {
   std::vector<QString> shown_messages;      // texts of the frmMsg windows shown
   std::vector<QString> shown_boxes;         // texts of the message boxes shown
   std::vector<QString> shown_file_dialogs;  // names of the file dialogs shown
+  // Called with the text of every message window and message box as it comes up, before it
+  // waits for its answer: a test looks at what the program shows at that moment.
+  std::function<void(const QString&)> on_shown;
 };
 
 ScriptedAnswers& scripted_answers();

@@ -76,6 +76,10 @@ void wait_for_start_dialog() {
 void reset_for_search() {
   ModISP& isp = modISP();
   isp.comp = 0;
+  // The search names the run's module anew.
+  isp.module_cpu = 0;
+  isp.module_serial.clear();
+  isp.flash_erased = false;
   isp.eep_valid = false;
   window().set_busy_pointer(true);
   isp.tmin = 10000;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <map>
 #include <memory>
 
@@ -63,6 +65,8 @@ class SimPin : public kvtest::EditorWindowTest {
     kv::msg().msg_spi_frage = "Neue SPI jetzt programmieren?";
     kv::msg().msg_sim_problem = kProblem;
     kv::scripted_answers().only_scripted = true;
+    pauses_.clear();
+    on_pause_ = nullptr;
     kv::sim_pin().pause = [this](int32_t ms) {
       pauses_.push_back(ms);
       if (on_pause_) on_pause_(pauses_.size());
@@ -428,41 +432,144 @@ TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
   expect_editor_unchanged("1372");
 }
 
-TEST_F(SimPin, ABoxThatVanishedGetsNothingAndTheFailureIsReported) {
+// The module behind the box is exchanged, or the box taken away, while the change runs: in
+// its first minute, before anything is written, or in its second, before the result is read
+// back. Only the run's module (ATmega644, serial 15123, v1-02j-27) is written, and only its
+// words count as the result. The other module keeps every byte, no success is told, and the
+// message says what is behind the box; the editor, ispi and the pending PIN stay as they were.
+TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
+  const QString other = QString::fromUtf8(
+      "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
+      "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
+      "seine Werte werden gelesen.");
+  const QString none = QString::fromUtf8(
+      "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
+      "Programm gestartet wurde.");
+  const QString no_box = QString::fromUtf8(
+      "Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn mit dem "
+      "KORVELINE an, mit dem das Programm gestartet wurde.");
+  const QString firmware = QString::fromUtf8(
+      "Einstellungen nicht geschrieben: sie gehören zur Version v1-02j-27, der KORVELINE hat die "
+      "Version v1-02h-23");
+  const QString not_read = QString::fromUtf8(
+      "Die spi konnte nicht aus dem KORVELINE gelesen werden, ihre Änderung ist nicht bestätigt. ");
+  struct Module {
+    const char* what;
+    int cpu;  // 0: the box taken away
+    const char* version;
+    const char* serial;  // nullptr: an erased flash
+    std::vector<std::string> args;
+    QString reason;
+  };
+  const Module modules[] = {
+      {"another serial number", 644, kVersion, "15124", {}, other},
+      {"another firmware", 644, "v1-02h-23", kSerial, {}, firmware},
+      {"another processor", 32, "v1-02f-17", kSerial, {}, other},
+      {"erased", 644, nullptr, nullptr, {}, other},
+      {"no module 00", 644, kVersion, kSerial, {"--signature", "000000"}, none},
+      {"no module FF", 644, kVersion, kSerial, {"--signature", "FFFFFF"}, none},
+      {"an unknown processor", 644, kVersion, kSerial, {"--signature", "1E9901"}, other},
+      {"a wrong vendor byte", 644, kVersion, kSerial, {"--signature", "1F9609"}, other},
+      {"no box", 0, nullptr, nullptr, {}, no_box},
+  };
+  for (const bool second_minute : {false, true}) {
+    for (const Module& m : modules) {
+      SCOPED_TRACE(std::string(m.what) + (second_minute ? ", second minute" : ", first minute"));
+      sounds_.clear();
+      start_module(4711);
+      kv::main_texte_de();
+      kv::msg().msg_spi_frage = "Neue SPI jetzt programmieren?";
+      kv::Bytes flash, eeprom(m.cpu == 32 ? 1024 : 2048, 0x5A);
+      if (m.cpu != 0) {
+        kvfixture::CodeFileOptions code;
+        code.cpu = m.cpu == 32 ? kvfixture::Cpu::ATmega32 : kvfixture::Cpu::ATmega644;
+        code.code_length = 8192;
+        if (m.version != nullptr) code.calib.version = m.version;
+        if (m.serial != nullptr) code.calib.serial = m.serial;
+        flash = kvfixture::flash_memory(code);
+        if (m.serial == nullptr) std::fill(flash.begin(), flash.end(), 0xFF);
+        for (const size_t word : {kFirstWord % eeprom.size(), kSecondWord % eeprom.size()}) {
+          eeprom[word] = 1234 & 0xFF;
+          eeprom[word + 1] = 1234 >> 8;
+        }
+      }
+      std::unique_ptr<kvtest::BoxLauncher> other_box;
+      int run_module_second = -1;
+      // Pause 1 is the 200 ms, 2 to 61 the first minute, 62 to 181 the second.
+      on_pause_ = [&](size_t n) {
+        if (n != (second_minute ? 100u : 30u)) return;
+        run_module_second = word_in_box(kSecondWord);  // the box ends, saving its memories
+        if (m.cpu == 0) return;
+        other_box = std::make_unique<kvtest::BoxLauncher>(
+            kvtest::BoxConfig{.cpu = m.cpu, .flash = flash, .eeprom = eeprom, .args = m.args});
+        EXPECT_TRUE(other_box->start()) << other_box->error();
+      };
+      bool label_back = false, released = false;
+      const std::string label = window_.caption("LB_KVInfo");
+      kv::scripted_answers().on_shown = [&](const QString& text) {
+        if (text == "Neue SPI jetzt programmieren?") return;
+        label_back = window_.caption("LB_KVInfo") == label;
+        released = !kv::module_busy();
+      };
+      kv::set_next_msg_answer(MsgAnswer::Left);
+      kv::set_next_msg_answer(MsgAnswer::Ok);
+      enter_pin("0815");
+
+      ASSERT_EQ(messages().size(), 2u);
+      EXPECT_EQ(messages()[1], second_minute ? not_read + m.reason : m.reason);
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_EQ(count("error.wav"), 1);
+      EXPECT_EQ(count("complete.wav"), 0);
+      EXPECT_TRUE(label_back);
+      EXPECT_TRUE(released);
+      expect_editor_unchanged();
+      EXPECT_TRUE(ends_.empty());
+      // The run's module got the new PIN's second word only when it was behind the box
+      // after the first minute.
+      EXPECT_EQ(run_module_second, second_minute ? 815 : 4711);
+      if (other_box) {
+        ASSERT_TRUE(other_box->stop());
+        EXPECT_EQ(other_box->flash(), flash);
+        EXPECT_EQ(other_box->eeprom(), eeprom);
+        for (const std::string& line : other_box->commands())
+          EXPECT_EQ(line.find("write eeprom"), std::string::npos) << line;
+      }
+      TearDown();
+      SetUp();
+    }
+  }
+}
+
+// The result of the change is shown once the module is released: it has left programming
+// mode and the operation is over, so a result left open holds neither the module nor the
+// inactivity end.
+TEST_F(SimPin, TheResultIsShownWithTheModuleReleased) {
   start_module(4711);
-  on_pause_ = [this](size_t n) {
-    if (n == 30) {
-      EXPECT_TRUE(box_->stop());  // pulled out during the first run
+  bool released = false, left_programming = false;
+  kv::scripted_answers().on_shown = [&](const QString& text) {
+    if (!text.startsWith("perfect")) return;
+    released = !kv::module_busy();
+    // The box may be behind the program on a busy machine: wait for the leave-programming
+    // command after the result's last read, which the program has sent, or never will.
+    QDeadlineTimer deadline(20000);
+    while (!left_programming && !deadline.hasExpired()) {
+      const auto log = box_->commands();
+      const auto last_read = std::find_if(log.rbegin(), log.rend(), [](const std::string& l) {
+        return l.find("read eeprom") != std::string::npos;
+      });
+      left_programming = std::any_of(log.rbegin(), last_read, [](const std::string& l) {
+        return l.find("leave programming") != std::string::npos;
+      });
+      if (!left_programming) QThread::msleep(20);
     }
   };
   kv::set_next_msg_answer(MsgAnswer::Left);
-  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
   kv::set_next_msg_answer(MsgAnswer::Ok);
   enter_pin("0815");
-
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], problem(0, 0));
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[1], problem(0, 0));
-  EXPECT_EQ(count("error.wav"), 1);
-  expect_editor_unchanged();
-  EXPECT_TRUE(ends_.empty());
-  EXPECT_EQ(word_in_box(kSecondWord), 4711);
-}
-
-TEST_F(SimPin, AnotherModuleInTheBoxGetsNothing) {
-  start_module(4711, {}, "15124");
-  kv::set_next_msg_answer(MsgAnswer::Left);
-  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
-  kv::set_next_msg_answer(MsgAnswer::Ok);
-  enter_pin("0815");
-
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(count("error.wav"), 1);
-  expect_editor_unchanged();
-  EXPECT_EQ(word_in_box(kSecondWord), 4711);
-  for (const std::string& line : box_->commands())
-    EXPECT_EQ(line.find("write eeprom"), std::string::npos) << line;
+  EXPECT_EQ(messages()[1], "perfect, sim-spi=815");
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(left_programming);
 }
 
 TEST_F(SimPin, ASimThatRefusesThePinIsReported) {

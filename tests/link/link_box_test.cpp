@@ -167,6 +167,7 @@ TEST_F(LinkBox, WholeEepromReadAndWrittenBack) {
 TEST_F(LinkBox, FlashProgrammingLeavesTheImageInTheModule) {
   for (const int cpu : {32, 644}) {
     SCOPED_TRACE(cpu);
+    kv::reset_modISP();  // each module a run of its own
     const size_t flash_bytes = cpu == 644 ? 64 * 1024 : 32 * 1024;
     auto box = found_box({.cpu = cpu, .flash = pattern(flash_bytes, 3)});
     auto& mb = kv::modBuffer();

@@ -67,6 +67,16 @@ double least(double ms) {
 }
 
 // The pause the link made after instruction k: the time until the next one came in.
+// The first instruction transaction that is not a read of the flash or the EEPROM: what a
+// write sends after the check of the module behind the box, which only reads.
+size_t first_instruction_not_read(const std::vector<FakePort::Received>& got) {
+  size_t k = 0;
+  while (k < got.size() &&
+         (got[k].bytes[0] == 0x20 || got[k].bytes[0] == 0x28 || got[k].bytes[0] == 0xA0))
+    ++k;
+  return k;
+}
+
 double pause_after(const FakePort& port, size_t k) {
   return ms_between(port.received.at(k).at, port.received.at(k + 1).at);
 }
@@ -546,8 +556,10 @@ TEST_F(LinkFake, EepromWritesKeepTheirPauses) {
   // A single byte: 10 ms after 0xFF before the read-back.
   port_.received.clear();
   EXPECT_EQ(kv::EEPwriteByte(5, 0xFF), 1);
-  ASSERT_GE(port_.received.size(), 2U);
-  EXPECT_GE(pause_after(port_, 0), least(10));
+  const size_t write = first_instruction_not_read(port_.received);
+  ASSERT_LT(write + 1, port_.received.size());
+  EXPECT_EQ(port_.received[write].bytes[0], 0xC0);
+  EXPECT_GE(pause_after(port_, write), least(10));
 }
 
 TEST_F(LinkFake, ReadBacksWaitForTheirDeadlines) {
@@ -615,7 +627,10 @@ TEST_F(Flash, ProgramsTheCodeAndNothingBehindIt) {
     EXPECT_TRUE(std::all_of(port_.flash.begin() + romlen, port_.flash.end(),
                             [](uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(port_.page_writes, (std::vector<int>{63, 127, (romlen - 1) / 2}));
-    EXPECT_EQ(port_.written.substr(0, 5), instruction(0xAC, 0x80, 0, 0));
+    // Nothing but the module check's reads comes before the erase.
+    const size_t erase = first_instruction_not_read(port_.received);
+    ASSERT_LT(erase, port_.received.size());
+    EXPECT_EQ(port_.received[erase].bytes, (std::array<uint8_t, 4>{0xAC, 0x80, 0, 0}));
     const auto& progress = window_.caption_history["CBut_ROMtoKV"];
     EXPECT_EQ(progress[1], "0%");
     EXPECT_EQ(progress.back(), "99%");
@@ -662,8 +677,11 @@ TEST_F(Flash, EachPageIsConfirmedByItsLastProgrammedByteAfterItsPauses) {
   EXPECT_TRUE(window_.message_boxes.empty());
 
   const auto& got = port_.received;
-  ASSERT_EQ(got.front().bytes, (std::array<uint8_t, 4>{0xAC, 0x80, 0, 0}));
-  EXPECT_GE(pause_after(port_, 0),
+  // Before the erase only the check of the module behind the box reads its flash.
+  const size_t erase = first_instruction_not_read(got);
+  ASSERT_LT(erase, got.size());
+  ASSERT_EQ(got[erase].bytes, (std::array<uint8_t, 4>{0xAC, 0x80, 0, 0}));
+  EXPECT_GE(pause_after(port_, erase),
             least(1000) + least(1000));  // 1000 ms before the erase's answer, 1000 after
 
   struct Page {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_vars.h"
+#include "fixture.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -55,7 +56,12 @@ TEST_P(TransferBox, ReadShowWriteBackAndChangeOneField) {
     std::copy(f.bytes.begin(), f.bytes.end(), module.begin() + f.address);
   write_template(m.version, defaults);
 
-  BoxLauncher box({.cpu = m.cpu, .eeprom = module});
+  // The module runs the firmware the image is made for: the write goes only into such a one.
+  kvfixture::CodeFileOptions code;
+  code.cpu = m.cpu == 644 ? kvfixture::Cpu::ATmega644 : kvfixture::Cpu::ATmega32;
+  code.code_length = 8192;
+  code.calib.version = m.version;
+  BoxLauncher box({.cpu = m.cpu, .flash = kvfixture::flash_memory(code), .eeprom = module});
   ASSERT_TRUE(box.start()) << box.error();
   ASSERT_EQ(kv::OpenComPort(), 1);
 
