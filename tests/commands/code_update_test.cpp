@@ -70,23 +70,6 @@ class CodeUpdate : public CommandsTest {
         std::min<int32_t>(module_code(mod).code_length, static_cast<int32_t>(backup.size()) - 1));
   }
   void write_backup(const Bytes& backup) { write_backup(backup, spec_); }
-  // The module behind the box is another one now, or the same one again: the box ends,
-  // saving the memories it held, and a box with the given processor, flash and EEPROM starts
-  // on the same COM number. The port is opened on it again, as when the programmer's cable
-  // is plugged into a module while the program runs; the search does not run again.
-  void swap_module(kvfixture::Cpu cpu, const Bytes& flash, const Bytes& eeprom) {
-    kv::mscomm().close();
-    ASSERT_TRUE(box_->stop());
-    box_ = std::make_unique<BoxLauncher>(
-        BoxConfig{.cpu = box_cpu(cpu), .flash = flash, .eeprom = eeprom});
-    ASSERT_TRUE(box_->start()) << box_->error();
-    ASSERT_EQ(kv::mscomm().open(1), 0);
-  }
-  static Bytes module_flash(const ModuleSpec& mod, const Bytes& block) {
-    Bytes flash = kvfixture::flash_memory(module_code(mod));
-    std::copy(block.begin(), block.end(), flash.begin() + kvfixture::calib_address(mod.cpu));
-    return flash;
-  }
   // The answers up to the confirmation: serial number as prefilled, the PIN, the PIN
   // message, and the confirmation's button.
   void answer_run(kv::MsgAnswer confirmation, const QString& pin = QStringLiteral("4321")) {
@@ -703,6 +686,194 @@ TEST_F(CodeUpdate, ABackupCutBeforeItsLastFilterByteIsRefused) {
   EXPECT_EQ(kv::modBuffer().rom, rom_before);
   EXPECT_FALSE(chip_erased());
 }
+
+// ---- the run's module ----------------------------------------------------------------------
+
+// A module that is not the run's (ATmega644, serial 15123, v1-02j-27), put behind the box,
+// and the message that names what is behind the box.
+struct OtherModule {
+  const char* name;
+  int cpu;  // 0: no box comes back
+  ModuleSpec spec;
+  bool erased;  // its flash erased throughout
+  std::vector<std::string> args;
+  const char* reason;
+};
+
+constexpr char kAnotherModule[] =
+    "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
+    "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
+    "seine Werte werden gelesen.";
+constexpr char kNoModule[] =
+    "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
+    "Programm gestartet wurde.";
+constexpr char kNoBox[] =
+    "Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn mit dem "
+    "KORVELINE an, mit dem das Programm gestartet wurde.";
+
+const OtherModule kOtherModules[] = {
+    {"AnotherSerialNumber", 644, {.serial = "15124"}, false, {}, kAnotherModule},
+    {"AnotherProcessorSameSerial",
+     32,
+     {.cpu = kvfixture::Cpu::ATmega32, .version = "v1-02f-17"},
+     false,
+     {},
+     kAnotherModule},
+    {"Erased", 644, {}, true, {}, kAnotherModule},
+    {"NoModule00", 644, {}, false, {"--signature", "000000"}, kNoModule},
+    {"NoModuleFF", 644, {}, false, {"--signature", "FFFFFF"}, kNoModule},
+    {"UnknownSignature", 644, {}, false, {"--signature", "1E9702"}, kAnotherModule},
+    {"WrongVendorByte", 644, {}, false, {"--signature", "1F9609"}, kAnotherModule},
+    {"NoBox", 0, {}, false, {}, kNoBox},
+};
+
+void PrintTo(const OtherModule& m, std::ostream* os) {
+  *os << m.name;
+}
+
+class RunModule : public CodeUpdate, public ::testing::WithParamInterface<OtherModule> {
+ protected:
+  void put_other_behind_box() {
+    const OtherModule& m = GetParam();
+    ASSERT_TRUE(box_->save());
+    run_flash_ = box_->flash();
+    run_eeprom_ = box_->eeprom();
+    Bytes block = module_calib_block(m.spec);
+    other_flash_ = module_flash(m.spec, block);
+    if (m.erased) std::fill(other_flash_.begin(), other_flash_.end(), 0xFF);
+    other_eeprom_ = valid_eeprom(m.spec.version, m.cpu == 32 ? 1024 : 2048, "Tor");
+    ASSERT_NO_FATAL_FAILURE(swap_module(m.cpu, other_flash_, other_eeprom_, m.args));
+  }
+  void put_run_module_back() { ASSERT_NO_FATAL_FAILURE(swap_module(644, run_flash_, run_eeprom_)); }
+  // The other module kept every byte; the run's module is as it was.
+  void expect_other_untouched() {
+    if (GetParam().cpu == 0) return;
+    ASSERT_TRUE(box_->save());
+    EXPECT_EQ(box_->flash(), other_flash_);
+    EXPECT_EQ(box_->eeprom(), other_eeprom_);
+    for (const std::string& line : box_->commands()) {
+      EXPECT_EQ(line.find("write"), std::string::npos) << line;
+      EXPECT_EQ(line.find("erase"), std::string::npos) << line;
+    }
+  }
+  bool success_told() const {
+    return std::count(sounds_.begin(), sounds_.end(), "complete.wav") > 0 ||
+           message_shown("erfolgreich") || message_shown("perfect");
+  }
+  Bytes run_flash_, run_eeprom_, other_flash_, other_eeprom_;
+};
+
+// A read or a parameter write with another module, or none, behind the box: nothing is
+// written, the message says what is there, and the program keeps following the run's
+// module (its serial number, firmware and status line), so that with the run's module back
+// both commands work without a new start.
+TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
+  const OtherModule& m = GetParam();
+  prepare();
+  kv::CBut_EEPfromKV_Click();
+  ASSERT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
+  const std::string status = caption("LB_KVInfo");
+  const std::vector<std::string> commands = enabled_commands();
+  ASSERT_NO_FATAL_FAILURE(put_other_behind_box());
+  kv::editor_vars().spi_pending = true;
+  kv::frmMain().spi_pending_value = "0815";
+  sounds_.clear();
+  kv::scripted_answers().shown_messages.clear();
+
+  if (m.cpu != 0) {  // a read without a box is the read failure of its own
+    kv::control<QPushButton>("CBut_EEPfromKV")->click();
+    EXPECT_TRUE(message_shown(m.reason));
+    EXPECT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
+  }
+  kv::scripted_answers().shown_messages.clear();
+  kv::control<QPushButton>("CBut_EEPtoKV")->click();
+  if (m.cpu != 0) {
+    EXPECT_TRUE(message_shown(m.reason));
+  }
+
+  EXPECT_FALSE(success_told());
+  EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+  EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
+  EXPECT_EQ(kv::modBuffer().versionrom, "v1-02j-27");
+  EXPECT_EQ(kv::modISP().cpu, 644);
+  if (m.cpu != 0) {
+    EXPECT_EQ(caption("LB_KVInfo"), status);
+    EXPECT_EQ(enabled_commands(), commands);
+  }
+  expect_other_untouched();
+
+  put_run_module_back();
+  sounds_.clear();
+  kv::scripted_answers().shown_messages.clear();
+  kv::control<QPushButton>("CBut_EEPfromKV")->click();
+  EXPECT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
+  kv::control<QPushButton>("CBut_EEPtoKV")->click();
+  EXPECT_EQ(std::count(sounds_.begin(), sounds_.end(), "complete.wav"), 2);
+  EXPECT_EQ(std::count(sounds_.begin(), sounds_.end(), "error.wav"), 0);
+  EXPECT_FALSE(kv::editor_vars().spi_pending.value_or(false));
+  EXPECT_EQ(caption("LB_KVInfo"), status);
+  ASSERT_TRUE(box_->save());
+  EXPECT_EQ(word(box_->eeprom(), peev1_map_.pee_spi), 815);
+}
+
+// The code update with another module, or none, behind the box: put there before the
+// update, or while its serial-number dialog, its PIN dialog or its confirmation is open.
+// The check right before the erase refuses it: nothing is erased or written, the message
+// says what is behind the box, and the run fails with error #7.
+TEST_P(RunModule, TheUpdateWritesOnlyTheRunsModule) {
+  const OtherModule& m = GetParam();
+  enum Moment { Before, SerialDialog, PinDialog, Confirmation };
+  for (const Moment moment : {Before, SerialDialog, PinDialog, Confirmation}) {
+    SCOPED_TRACE(moment);
+    prepare();
+    sounds_.clear();
+    if (moment == Before) {
+      ASSERT_NO_FATAL_FAILURE(put_other_behind_box());
+    }
+    const auto swap_now = [this] { put_other_behind_box(); };
+    answer_value("frmserialnumber", std::nullopt, true,
+                 moment == SerialDialog ? swap_now : std::function<void()>{});
+    answer_value("frmspi", QStringLiteral("4321"), true,
+                 moment == PinDialog ? swap_now : std::function<void()>{});
+    if (moment == Confirmation)
+      kv::scripted_answers().on_shown = [&](const QString& text) {
+        if (!text.startsWith("Wenn Sie wirklich den Programmcode updaten")) return;
+        kv::scripted_answers().on_shown = nullptr;
+        swap_now();
+      };
+    // The PIN message and the confirmation, unless the run stops before them; then the
+    // message about what is behind the box and the failure.
+    if (moment != Before) {
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+      kv::set_next_msg_answer(kv::MsgAnswer::Left);
+    }
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+
+    bool ended = false;
+    try {
+      kv::CBut_ROMtoKV_Click();
+    } catch (const ProgramEnded&) {
+      ended = true;
+    }
+
+    EXPECT_FALSE(ended);
+    if (m.cpu == 0 && moment == Before) {
+      // The update's own search finds no box: the programmer's error.
+      EXPECT_TRUE(message_shown(" (error #1 at "));
+    } else {
+      EXPECT_TRUE(message_shown(m.reason));
+      EXPECT_TRUE(message_shown(" (error #7 at "));
+    }
+    EXPECT_FALSE(success_told());
+    expect_other_untouched();
+    TearDown();
+    SetUp();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Others, RunModule, ::testing::ValuesIn(kOtherModules),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kvtest

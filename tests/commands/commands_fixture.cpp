@@ -119,6 +119,7 @@ void CommandsTest::SetUp() {
     const ValueAnswer answer = value_answers_.front();
     value_answers_.pop_front();
     value_prefills_.push_back(dialog->Text1->text());
+    if (answer.meanwhile) answer.meanwhile();
     if (answer.text) dialog->Text1->setText(*answer.text);
     (answer.ok ? dialog->CBut_ok : dialog->Cbut_abort)->click();
   });
@@ -161,8 +162,28 @@ kv::Bytes CommandsTest::read_kvb(const std::string& name) const {
   return kv::Bytes(file->bytes.begin(), file->bytes.begin() + file->length);
 }
 
-void CommandsTest::answer_value(const char* dialog, std::optional<QString> text, bool ok) {
-  value_answers_.push_back({QString::fromUtf8(dialog), std::move(text), ok});
+void CommandsTest::answer_value(const char* dialog, std::optional<QString> text, bool ok,
+                                std::function<void()> meanwhile) {
+  value_answers_.push_back({QString::fromUtf8(dialog), std::move(text), ok, std::move(meanwhile)});
+}
+
+void CommandsTest::swap_module(int cpu, const kv::Bytes& flash, const kv::Bytes& eeprom,
+                               std::vector<std::string> args) {
+  kv::mscomm().close();
+  if (box_->running()) {
+    ASSERT_TRUE(box_->stop());
+  }
+  if (cpu == 0) return;
+  box_ = std::make_unique<BoxLauncher>(
+      BoxConfig{.cpu = cpu, .flash = flash, .eeprom = eeprom, .args = std::move(args)});
+  ASSERT_TRUE(box_->start()) << box_->error();
+  ASSERT_EQ(kv::mscomm().open(1), 0);
+}
+
+kv::Bytes CommandsTest::module_flash(const ModuleSpec& mod, const kv::Bytes& block) {
+  kv::Bytes flash = kvfixture::flash_memory(module_code(mod));
+  std::copy(block.begin(), block.end(), flash.begin() + kvfixture::calib_address(mod.cpu));
+  return flash;
 }
 
 std::string CommandsTest::caption(const char* control) const {

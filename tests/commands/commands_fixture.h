@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,8 +66,23 @@ class CommandsTest : public KvTest {
   kv::Bytes read_kvb(const std::string& name) const;
 
   // Answers the next value dialog (frmserialnumber or frmspi): with a text and OK, with
-  // the prefilled text and OK (nullopt), or with abort.
-  void answer_value(const char* dialog, std::optional<QString> text, bool ok = true);
+  // the prefilled text and OK (nullopt), or with abort; `meanwhile` runs while the dialog is
+  // open, before it is answered.
+  void answer_value(const char* dialog, std::optional<QString> text, bool ok = true,
+                    std::function<void()> meanwhile = {});
+
+  // The module behind the box is another one now, or the same one again: the box ends,
+  // saving the memories it held, and a box with the given processor, flash, EEPROM and
+  // options starts on the same COM number. The port is opened on it again, as when the
+  // programmer's cable is plugged into a module while the program runs; the search does not
+  // run again. Without a processor (0) no box comes back: the port stays closed.
+  void swap_module(int cpu, const kv::Bytes& flash, const kv::Bytes& eeprom,
+                   std::vector<std::string> args = {});
+  void swap_module(kvfixture::Cpu cpu, const kv::Bytes& flash, const kv::Bytes& eeprom) {
+    swap_module(box_cpu(cpu), flash, eeprom);
+  }
+  // The flash of a module: its firmware's code with this calibration block.
+  static kv::Bytes module_flash(const ModuleSpec& mod, const kv::Bytes& block);
   // The texts the value dialogs showed when they came up.
   std::vector<QString> value_prefills_;
 
@@ -82,6 +98,7 @@ class CommandsTest : public KvTest {
     QString dialog;
     std::optional<QString> text;
     bool ok;
+    std::function<void()> meanwhile;
   };
   std::deque<ValueAnswer> value_answers_;
   QTimer* value_timer_ = nullptr;
