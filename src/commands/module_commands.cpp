@@ -289,7 +289,6 @@ void CBut_EEPfromKV_Click() {
 
 int32_t parameter_write() {
   ModuleBusy busy;
-  HeldButtons held("CBut_EEPtoKV");
   WindowPort& w = window();
   FrmMain& main = frmMain();
   auto& mb = modBuffer();
@@ -300,6 +299,8 @@ int32_t parameter_write() {
   if (init_isp() != 1) {
     play_wav("error.wav");
   } else {
+    // After init_isp, which enables the read as the module's identity was read.
+    HeldButtons held("CBut_EEPtoKV");
     // A write that the module write check refuses leaves the image as it was loaded.
     const auto loaded = mb.eep;
     if (!v.eep_erased.value_or(false)) console_nach_eepv1_02(mb.versioneep);

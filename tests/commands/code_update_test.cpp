@@ -117,9 +117,21 @@ TEST_F(CodeUpdate, ProgramsCodeWithTheModulesCalibration) {
   kv::frmMain().spi_pending_value = "0815";
   answer_run(kv::MsgAnswer::Left);
   kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+  // While the flash is written only its button is enabled, for its percentage; while the
+  // parameters follow, every module and file button is disabled, their write button too,
+  // whose percentage keeps that look.
+  const auto enabled_now = [this] { return enabled_commands(); };
+  std::optional<HeldButtonsWatch> flash_write;
+  std::optional<HeldButtonsWatch> parameter_write;
+  flash_write.emplace("CBut_ROMtoKV", enabled_now);
+  parameter_write.emplace("CBut_EEPtoKV", enabled_now);
 
   EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
 
+  EXPECT_EQ(flash_write->seen, (std::vector<std::vector<std::string>>{{"CBut_ROMtoKV"}}));
+  EXPECT_EQ(parameter_write->seen, (std::vector<std::vector<std::string>>{{}}));
+  parameter_write.reset();
+  flash_write.reset();
   EXPECT_EQ(value_prefills_, (std::vector<QString>{"15123", "7261"}));
   EXPECT_TRUE(message_shown("4321"));
   EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),

@@ -1,6 +1,7 @@
 #include "commands_fixture.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "platform/serial.h"
 #include "startup/main_window_port.h"
 #include "texts/texts.h"
+#include "transfer/editor_controls.h"
 
 namespace kvtest {
 
@@ -200,6 +202,23 @@ std::vector<std::string> CommandsTest::enabled_commands() const {
                            "CBut_EEPtoFi", "CBut_ROMtoKV"})
     if (enabled(name)) names.push_back(name);
   return names;
+}
+
+HeldButtonsWatch::HeldButtonsWatch(std::string button,
+                                   std::function<std::vector<std::string>()> enabled)
+    : inner_(kv::window()), button_(std::move(button)), enabled_(std::move(enabled)) {
+  kv::attach_window(this);
+}
+
+HeldButtonsWatch::~HeldButtonsWatch() {
+  kv::attach_window(&inner_);
+}
+
+void HeldButtonsWatch::set_progress_caption(const std::string& control, const std::string& text) {
+  inner_.set_progress_caption(control, text);
+  if (control != button_) return;
+  const std::vector<std::string> now = enabled_();
+  if (seen.empty() || seen.back() != now) seen.push_back(now);
 }
 
 }  // namespace kvtest

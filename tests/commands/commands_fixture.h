@@ -3,6 +3,7 @@
 // the six buttons connected, German texts applied, every modal window answered by script,
 // a virtual programmer box with a module of a given firmware, and the maker's code files
 // and the module's backup file in the working folder.
+#include <QObject>
 #include <QString>
 #include <QTimer>
 #include <deque>
@@ -14,6 +15,7 @@
 
 #include "fixture.h"
 #include "images/modbuffer.h"
+#include "platform/window_port.h"
 #include "support/box_launcher.h"
 #include "support/test_env.h"
 
@@ -49,6 +51,48 @@ kv::Bytes valid_eeprom(const std::string& version, int32_t size, const std::stri
 // Whether a shown status line shows its text whole in its box, or, where its window holds
 // no room for it, the start of it with an ellipsis and the whole text as its tooltip.
 bool shows_its_text(const QLabel* label);
+
+// The module and file buttons that are enabled each time a button shows a new percentage,
+// in order of their appearance: the window the commands talk to while it lives, passing
+// everything on to the main window.
+class HeldButtonsWatch : public kv::WindowPort {
+ public:
+  HeldButtonsWatch(std::string button, std::function<std::vector<std::string>()> enabled);
+  ~HeldButtonsWatch() override;
+  std::vector<std::vector<std::string>> seen;
+
+  void set_progress_caption(const std::string& control, const std::string& text) override;
+  void set_lamp(kv::Lamp lamp, bool on) override { inner_.set_lamp(lamp, on); }
+  bool lamp(kv::Lamp lamp) const override { return inner_.lamp(lamp); }
+  void set_caption(const std::string& control, const std::string& text, bool repaint) override {
+    inner_.set_caption(control, text, repaint);
+  }
+  std::string caption(const std::string& control) const override { return inner_.caption(control); }
+  void set_enabled(const std::string& control, bool on) override {
+    inner_.set_enabled(control, on);
+  }
+  bool enabled(const std::string& control) const override { return inner_.enabled(control); }
+  void set_tooltip(const std::string& control, const std::string& text) override {
+    inner_.set_tooltip(control, text);
+  }
+  void set_window_caption(const std::string& text) override { inner_.set_window_caption(text); }
+  std::string window_caption() const override { return inner_.window_caption(); }
+  int show_message(const std::string& text, const std::string& left, const std::string& right,
+                   bool modal) override {
+    return inner_.show_message(text, left, right, modal);
+  }
+  kv::MessageBoxAnswer message_box(const std::string& text, const std::string& title,
+                                   kv::MessageBoxButtons buttons) override {
+    return inner_.message_box(text, title, buttons);
+  }
+  void set_busy_pointer(bool busy) override { inner_.set_busy_pointer(busy); }
+  void unload() override { inner_.unload(); }
+
+ private:
+  kv::WindowPort& inner_;
+  std::string button_;
+  std::function<std::vector<std::string>()> enabled_;
+};
 
 class CommandsTest : public KvTest {
  protected:

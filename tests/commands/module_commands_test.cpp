@@ -155,6 +155,38 @@ class WriteCommand : public CommandsTest {
   kv::Pee map_;
 };
 
+// While the module is read or written, none of the module and file commands can start:
+// their buttons are disabled, and the one that shows the percentage keeps its look.
+// Afterwards each button has the state of the command's outcome: the read enables both
+// write buttons, the write changes none.
+TEST_F(WriteCommand, TheButtonsAreHeldWhileTheModuleIsReadOrWritten) {
+  const Bytes eeprom = valid_eeprom("v1-02j-27", 2048, "Pumpe");
+  start_module({}, eeprom);
+  kvfixture::CodeFileOptions code = maker_code(kvfixture::Cpu::ATmega644, "v1-02j-27");
+  code.eeprom = eeprom;
+  write_kvb("v1-02j-27.kvb", kvfixture::code_file(code));
+  for (const char* off : {"CBut_EEPtoKV", "CBut_EEPtoFi", "CBut_ROMtoKV"})
+    kv::window().set_enabled(off, false);
+  for (const char* on : {"CBut_EEPfromKV", "CBut_EEPfromFi", "CBut_ROMfromFi"})
+    kv::window().set_enabled(on, true);
+  const auto enabled_now = [this] { return enabled_commands(); };
+  {
+    HeldButtonsWatch read("CBut_EEPfromKV", enabled_now);
+    click("CBut_EEPfromKV");
+    EXPECT_EQ(read.seen, (std::vector<std::vector<std::string>>{{"CBut_EEPfromKV"}}));
+  }
+  const std::vector<std::string> after_read = {"CBut_EEPfromKV", "CBut_EEPfromFi", "CBut_ROMfromFi",
+                                               "CBut_EEPtoKV", "CBut_EEPtoFi"};
+  EXPECT_EQ(enabled_commands(), after_read);
+  {
+    HeldButtonsWatch write("CBut_EEPtoKV", enabled_now);
+    click("CBut_EEPtoKV");
+    EXPECT_EQ(write.seen, (std::vector<std::vector<std::string>>{{"CBut_EEPtoKV"}}));
+  }
+  EXPECT_EQ(sounds_.back(), "complete.wav");
+  EXPECT_EQ(enabled_commands(), after_read);
+}
+
 // A PIN typed in the editor and still pending goes into both PIN words, whatever `ispi`
 // holds, and is no longer pending; `ispi` reads the stored PIN back without leading zeros.
 TEST_F(WriteCommand, PendingPinGoesIntoBothWords) {
