@@ -72,7 +72,6 @@ void direct_write() {
 }
 void direct_update() {
   kv::init_isp();
-  kv::signature_cpu();
   kv::WaitMs(3000);
   kv::romwrite();
   direct_write();

@@ -174,10 +174,6 @@ ModuleSignature read_module_signature() {
   return read_signature_answer();
 }
 
-int32_t signature_cpu() {
-  return read_module_signature().cpu;
-}
-
 void SendBytes(const Bytes& bytes, int32_t count) {
   SerialPort& port = mscomm();
   if (!port.is_open()) return;

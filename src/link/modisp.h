@@ -143,8 +143,6 @@ struct ModuleSignature {
   bool no_module = false;
 };
 ModuleSignature read_module_signature();
-// Its `cpu` value (32, 323 or 644), 0 when the answer names no processor the link knows.
-int32_t signature_cpu();
 // Takes the module out of programming mode; 1 when the port buffers could not be discarded.
 int32_t QuitProgramming();
 // Reads the flash words firstWord .. firstWord + nWords - 1, low byte first, keeping the

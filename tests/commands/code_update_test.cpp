@@ -32,6 +32,10 @@ namespace {
 using kv::Bytes;
 
 constexpr int32_t kCodeLength = 8192;
+constexpr char kAnotherModuleText[] =
+    "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
+    "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
+    "seine Werte werden gelesen.";
 
 class CodeUpdate : public CommandsTest {
  protected:
@@ -462,11 +466,37 @@ TEST_F(CodeUpdate, AnotherModuleBehindTheBoxGetsNothing) {
 }
 
 // A failed update that erased the flash leaves no serial number in it: the same processor
-// counts as the same module, with the serial number confirmed for that update, so a new
-// code load and a new run program it (the box here comes back without its fault).
-TEST_F(CodeUpdate, AModuleErasedByAFailedUpdateIsProgrammedByTheNextRun) {
+// counts as the same module, with the serial number confirmed for that update (here also
+// one other than the module's own, whose backup lies in the folder), so a new code load and
+// a new run program it, with that serial number prefilled. Another module of the same
+// processor with a serial number of its own is not the run's module for having come after
+// the failed run: it keeps every byte (the box here comes back without its fault).
+struct AfterFailure {
+  const char* name;
+  const char* confirmed;  // the serial number confirmed in the failed run
+  bool other_module;      // another module behind the box for the next run
+};
+const AfterFailure kAfterFailures[] = {
+    {"ErasedWithItsOwnSerialNumber", "15123", false},
+    {"ErasedWithAnotherSerialNumberConfirmed", "15125", false},
+    {"AnotherModuleOfTheProcessor", "15123", true},
+};
+void PrintTo(const AfterFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+class CodeUpdateAfterFailure : public CodeUpdate,
+                               public ::testing::WithParamInterface<AfterFailure> {};
+
+TEST_P(CodeUpdateAfterFailure, OnlyTheErasedModuleIsTheRunsModule) {
+  const AfterFailure& c = GetParam();
   prepare({"--stuck-flash", "0"});
-  answer_run(kv::MsgAnswer::Left);
+  const ModuleSpec confirmed{.serial = c.confirmed, .code_length = kCodeLength};
+  if (confirmed.serial != spec_.serial)
+    write_backup(backup_of(confirmed, module_calib_block(confirmed)), confirmed);
+  answer_value("frmserialnumber", QString::fromUtf8(c.confirmed));
+  answer_value("frmspi", QStringLiteral("4321"));
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  kv::set_next_msg_answer(kv::MsgAnswer::Left);
   kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);  // the flash time-out's message
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);         // the failure message
   kv::CBut_ROMtoKV_Click();
@@ -474,26 +504,43 @@ TEST_F(CodeUpdate, AModuleErasedByAFailedUpdateIsProgrammedByTheNextRun) {
   ASSERT_TRUE(box_->save());
   const Bytes erased = box_->flash();
   ASSERT_EQ(Bytes(erased.begin() + b() + 12, erased.begin() + b() + 17), Bytes(5, 0xFF));
-  ASSERT_NO_FATAL_FAILURE(swap_module(spec_.cpu, erased, box_->eeprom()));
+  const ModuleSpec other{.serial = "15124", .code_length = kCodeLength};
+  const Bytes other_flash = module_flash(other, module_calib_block(other));
+  const Bytes eeprom = box_->eeprom();
+  ASSERT_NO_FATAL_FAILURE(swap_module(spec_.cpu, c.other_module ? other_flash : erased, eeprom));
 
   kv::set_next_file_answer("v1-02j-27.kvb");
   kv::CBut_ROMfromFi_Click();
   ASSERT_TRUE(enabled("CBut_ROMtoKV"));
   value_prefills_.clear();
-  answer_run(kv::MsgAnswer::Left);
-  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
-  EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
-
-  EXPECT_EQ(value_prefills_, (std::vector<QString>{"15123", "4321"}));
-  EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
-            "update erfolgreich, das Programm wird nun beendet");
-  ASSERT_TRUE(box_->stop());
-  const Bytes expected = expected_flash();
-  const Bytes flash = box_->flash();
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), flash.begin()));
+  kv::scripted_answers().shown_messages.clear();
+  if (c.other_module) {
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::CBut_ROMtoKV_Click();
+    EXPECT_TRUE(value_prefills_.empty());
+    EXPECT_TRUE(message_shown(kAnotherModuleText));
+    EXPECT_TRUE(message_shown(" (error #7 at "));
+    ASSERT_TRUE(box_->stop());
+    EXPECT_EQ(box_->flash(), other_flash);
+    EXPECT_EQ(box_->eeprom(), eeprom);
+  } else {
+    answer_run(kv::MsgAnswer::Left);
+    kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+    EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
+    EXPECT_EQ(value_prefills_, (std::vector<QString>{c.confirmed, "4321"}));
+    EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
+              "update erfolgreich, das Programm wird nun beendet");
+    ASSERT_TRUE(box_->stop());
+    const Bytes flash = box_->flash();
+    EXPECT_EQ(Bytes(flash.begin() + b() + 12, flash.begin() + b() + 17),
+              Bytes(confirmed.serial.begin(), confirmed.serial.end()));
+  }
 }
 
-// Abort in either value dialog is error 6; a serial number below 15000 is error 2.
+INSTANTIATE_TEST_SUITE_P(Runs, CodeUpdateAfterFailure, ::testing::ValuesIn(kAfterFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CodeUpdate, DialogAnswersThatStopTheRun) {
   prepare();
   answer_value("frmserialnumber", std::nullopt, false);
@@ -712,10 +759,6 @@ struct OtherModule {
   const char* reason;
 };
 
-constexpr char kAnotherModule[] =
-    "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
-    "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
-    "seine Werte werden gelesen.";
 constexpr char kNoModule[] =
     "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
     "Programm gestartet wurde.";
@@ -724,18 +767,18 @@ constexpr char kNoBox[] =
     "KORVELINE an, mit dem das Programm gestartet wurde.";
 
 const OtherModule kOtherModules[] = {
-    {"AnotherSerialNumber", 644, {.serial = "15124"}, false, {}, kAnotherModule},
+    {"AnotherSerialNumber", 644, {.serial = "15124"}, false, {}, kAnotherModuleText},
     {"AnotherProcessorSameSerial",
      32,
      {.cpu = kvfixture::Cpu::ATmega32, .version = "v1-02f-17"},
      false,
      {},
-     kAnotherModule},
-    {"Erased", 644, {}, true, {}, kAnotherModule},
+     kAnotherModuleText},
+    {"Erased", 644, {}, true, {}, kAnotherModuleText},
     {"NoModule00", 644, {}, false, {"--signature", "000000"}, kNoModule},
     {"NoModuleFF", 644, {}, false, {"--signature", "FFFFFF"}, kNoModule},
-    {"UnknownSignature", 644, {}, false, {"--signature", "1E9702"}, kAnotherModule},
-    {"WrongVendorByte", 644, {}, false, {"--signature", "1F9609"}, kAnotherModule},
+    {"UnknownSignature", 644, {}, false, {"--signature", "1E9702"}, kAnotherModuleText},
+    {"WrongVendorByte", 644, {}, false, {"--signature", "1F9609"}, kAnotherModuleText},
     {"NoBox", 0, {}, false, {}, kNoBox},
 };
 
