@@ -226,13 +226,19 @@ TEST_F(WriteCommand, EditorValuesAndPinReachTheModule) {
 }
 
 // With the module's EEPROM counted as erased the image goes unchanged apart from the PIN
-// words; once the module has confirmed it, the next write takes the editor's values.
+// words, also when it names no firmware, as after a start that asked for a code update;
+// once the module has confirmed it, the next write takes the editor's values.
 TEST_F(WriteCommand, ErasedModuleGetsTheImageUnchangedOnce) {
   read_module();
   kv::module_values().eep_erased = true;
+  kv::modBuffer().versioneep.clear();
   kv::set_editor_text("Txte1", "Tor");
+  sounds_.clear();
 
   click("CBut_EEPtoKV");
+  EXPECT_EQ(std::count(sounds_.begin(), sounds_.end(), "complete.wav"), 1);
+  EXPECT_TRUE(kv::scripted_answers().shown_messages.empty());
+  kv::modBuffer().versioneep = "v1-02j-27";  // as a read of the module gives it
   ASSERT_TRUE(box_->save());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&box_->eeprom()[*map_.pee_name_e1])),
             "Pumpe");

@@ -176,6 +176,31 @@ class SimPin : public kvtest::EditorWindowTest {
     EXPECT_EQ(kv::module_values().ispi, "4711");
   }
 
+  // How the window stands when the change's outcome comes up (its first message after the
+  // question): the label and the status bar's panel show what they showed before the
+  // change, the module is released and the pointer is normal.
+  struct AtOutcome {
+    bool seen = false, label_back = false, panel_back = false, released = false;
+  };
+  void watch_outcome(AtOutcome& at) {
+    QLabel* panel = kv::frmMain().sbStatusBar()->findChild<QLabel*>("sbStatusBar.Panels(1)");
+    ASSERT_NE(panel, nullptr);
+    kv::scripted_answers().on_shown = [&at, panel, label = window_.caption("LB_KVInfo"),
+                                       panel_text = panel->text()](const QString& text) {
+      if (at.seen || text == "Neue SPI jetzt programmieren?") return;
+      at.seen = true;
+      at.label_back = kv::window().caption("LB_KVInfo") == label;
+      at.panel_back = panel->text() == panel_text;
+      at.released = !kv::module_busy() && QApplication::overrideCursor() == nullptr;
+    };
+  }
+  static void expect_outcome_shown_after_the_change(const AtOutcome& at) {
+    EXPECT_TRUE(at.seen);
+    EXPECT_TRUE(at.label_back);
+    EXPECT_TRUE(at.panel_back);
+    EXPECT_TRUE(at.released);
+  }
+
   std::unique_ptr<kvtest::BoxLauncher> box_;
   std::vector<int32_t> pauses_;
   std::function<void(size_t)> on_pause_;
@@ -357,10 +382,14 @@ TEST_P(SimPinStuckByte, AWriteThatFailsLeavesTheModuleAndTheEditorAsTheyWere) {
   const std::string loaded_second = std::to_string(c.second_before);
   load_pins("4711", loaded_second);
   kv::main_texte_de();  // the failure texts as the user reads them
+  kv::msg().msg_spi_frage = "Neue SPI jetzt programmieren?";
+  AtOutcome at;
+  watch_outcome(at);
   kv::set_next_msg_answer(MsgAnswer::Left);
   kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
   kv::set_next_msg_answer(MsgAnswer::Ok);
   enter_pin("0815");
+  expect_outcome_shown_after_the_change(at);
 
   // The half-written second word has got the first word's value back, as far as the module
   // took it, before the failure text reads both words.
@@ -504,13 +533,8 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
             kvtest::BoxConfig{.cpu = m.cpu, .flash = flash, .eeprom = eeprom, .args = m.args});
         EXPECT_TRUE(other_box->start()) << other_box->error();
       };
-      bool label_back = false, released = false;
-      const std::string label = window_.caption("LB_KVInfo");
-      kv::scripted_answers().on_shown = [&](const QString& text) {
-        if (text == "Neue SPI jetzt programmieren?") return;
-        label_back = window_.caption("LB_KVInfo") == label;
-        released = !kv::module_busy();
-      };
+      AtOutcome at;
+      watch_outcome(at);
       kv::set_next_msg_answer(MsgAnswer::Left);
       kv::set_next_msg_answer(MsgAnswer::Ok);
       enter_pin("0815");
@@ -520,8 +544,7 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
       EXPECT_TRUE(boxes().empty());
       EXPECT_EQ(count("error.wav"), 1);
       EXPECT_EQ(count("complete.wav"), 0);
-      EXPECT_TRUE(label_back);
-      EXPECT_TRUE(released);
+      expect_outcome_shown_after_the_change(at);
       expect_editor_unchanged();
       EXPECT_TRUE(ends_.empty());
       // The run's module got the new PIN's second word only when it was behind the box
@@ -540,15 +563,82 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
   }
 }
 
+// A change that lost the box in its second minute, or met an ATmega32 there, leaves what the
+// program knows of the run's module as it was: its processor, firmware and serial number.
+// The next command searches again and finds it once it is back, without a new start.
+TEST_F(SimPin, TheRunsModuleIsFoundAgainAfterTheChange) {
+  for (const bool atmega32 : {false, true}) {
+    SCOPED_TRACE(atmega32 ? "an ATmega32 meanwhile" : "no box meanwhile");
+    kv::main_texte_de();
+    kv::msg().msg_spi_frage = "Neue SPI jetzt programmieren?";
+    start_module(4711);
+    const std::string status = window_.caption("LB_KVInfo");
+    ASSERT_EQ(status, "SN15123 an COM1:");
+    kvfixture::CodeFileOptions code;
+    code.cpu = kvfixture::Cpu::ATmega32;
+    code.code_length = 8192;
+    code.calib.version = "v1-02f-17";
+    code.calib.serial = kSerial;
+    std::unique_ptr<kvtest::BoxLauncher> other;
+    on_pause_ = [&](size_t n) {
+      if (n != 100) return;
+      EXPECT_TRUE(box_->stop());
+      if (!atmega32) return;
+      other = std::make_unique<kvtest::BoxLauncher>(
+          kvtest::BoxConfig{.cpu = 32, .flash = kvfixture::flash_memory(code)});
+      EXPECT_TRUE(other->start()) << other->error();
+    };
+    kv::set_next_msg_answer(MsgAnswer::Left);
+    kv::set_next_msg_answer(MsgAnswer::Ok);
+    enter_pin("0815");
+    ASSERT_EQ(messages().size(), 2u);
+    expect_editor_unchanged();
+
+    kv::set_next_msg_answer(MsgAnswer::Ok);
+    EXPECT_EQ(kv::init_isp(), atmega32 ? kv::kNotRunModule : 0);
+    EXPECT_EQ(kv::modISP().cpu, 644);
+    EXPECT_EQ(kv::modBuffer().romcalibstart, 56);
+    EXPECT_EQ(kv::modBuffer().versionrom, kVersion);
+    EXPECT_EQ(kv::modBuffer().seriennummer, kSerial);
+
+    // The run's module back behind the box: where the port stayed open on the box, it is
+    // opened on the box's new terminal, as the same box's port would be.
+    const bool port_open = kv::mscomm().is_open();
+    kv::mscomm().close();
+    if (other) {
+      EXPECT_TRUE(other->stop());
+    }
+    kvtest::BoxLauncher back(
+        kvtest::BoxConfig{.cpu = 644, .flash = box_->flash(), .eeprom = box_->eeprom()});
+    ASSERT_TRUE(back.start()) << back.error();
+    if (port_open) {
+      ASSERT_EQ(kv::mscomm().open(1), 0);
+    }
+    EXPECT_EQ(kv::init_isp(), 1);
+    EXPECT_EQ(kv::modBuffer().versionrom, kVersion);
+    EXPECT_EQ(kv::modBuffer().seriennummer, kSerial);
+    EXPECT_EQ(window_.caption("LB_KVInfo"), status);
+    EXPECT_TRUE(window_.lamp(kv::Lamp::Module));
+    EXPECT_TRUE(window_.enabled("CBut_EEPfromKV"));
+    kv::mscomm().close();
+    back.stop();
+    TearDown();
+    SetUp();
+  }
+}
+
 // The result of the change is shown once the module is released: it has left programming
 // mode and the operation is over, so a result left open holds neither the module nor the
 // inactivity end.
 TEST_F(SimPin, TheResultIsShownWithTheModuleReleased) {
   start_module(4711);
-  bool released = false, left_programming = false;
+  AtOutcome at;
+  watch_outcome(at);
+  bool left_programming = false;
+  const auto outcome_watch = kv::scripted_answers().on_shown;
   kv::scripted_answers().on_shown = [&](const QString& text) {
+    outcome_watch(text);
     if (!text.startsWith("perfect")) return;
-    released = !kv::module_busy();
     // The box may be behind the program on a busy machine: wait for the leave-programming
     // command after the result's last read, which the program has sent, or never will.
     QDeadlineTimer deadline(20000);
@@ -568,7 +658,7 @@ TEST_F(SimPin, TheResultIsShownWithTheModuleReleased) {
   enter_pin("0815");
   ASSERT_EQ(messages().size(), 2u);
   EXPECT_EQ(messages()[1], "perfect, sim-spi=815");
-  EXPECT_TRUE(released);
+  expect_outcome_shown_after_the_change(at);
   EXPECT_TRUE(left_programming);
 }
 
