@@ -353,6 +353,10 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
                   "The file Theirs.kvb was not written: the folder lets only the file's owner "
                   "replace it"}));
     EXPECT_EQ(read_file("sticky/Theirs.kvb"), protected_bytes);
+    // Nothing but the earlier file is left in the folder.
+    EXPECT_EQ(QDir(QString::fromStdString(path("sticky")))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Theirs.kvb")});
     ASSERT_TRUE(QFile::setPermissions(top, top_mode));
   }
 

@@ -167,6 +167,10 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_EQ(failure, kv::WriteFailure::CannotWrite);
   EXPECT_EQ(n, 199);
   EXPECT_EQ(read_file("keep.kvb"), before);
+  // Nothing of the new content is left behind, under any name.
+  EXPECT_EQ(QDir(dir_->path())
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("keep.kvb")});
 
   // A folder that takes no new file: its name is taken by a file, which keeps its bytes
   // (also with root's rights, which pass every permission).
