@@ -1,6 +1,5 @@
 #include "commands/code_file_dialog.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,7 +17,6 @@
 #include "images/version_selection.h"
 #include "link/modisp.h"
 #include "platform/end_program.h"
-#include "platform/folders.h"
 #include "platform/msg_strings.h"
 #include "platform/sound.h"
 #include "platform/vb.h"
@@ -47,10 +45,6 @@ std::vector<ControlDef> design() {
       button("CBut_unload", -1, {}, 1080, 2280, 1095, 495, "unload",
              "entfernt Daten aus Editierspeicher"),
   };
-}
-
-bool exists_in_working_folder(const std::string& name) {
-  return QFile::exists(QString::fromStdString(in_working_folder(name)));
 }
 
 std::string without_last_four(const std::string& name) {
@@ -128,26 +122,33 @@ void FrmROMfromFi::Filekvb_DblClick() {
   if (mb.seriennummer.size() != 5 || mb.seriennummer == "xxxxx")
     frmserialnumber().show_modal(&frmMain());
 
+  bool damaged = false;
   if (mb.romcalib_empty) {
     // Without a calibration block read from the module, the code can only be programmed
-    // with the one kept in the module's backup file.
+    // with the one kept in the module's backup file. Only the module's own backup gives its
+    // block: nothing is taken from any other file, so every load judges the file anew.
     mb.filename = mb.seriennummer + ".kvb";
-    const bool found =
-        backup_file_name(mb.seriennummer).has_value() && exists_in_working_folder(mb.filename);
-    if (!found) {
-      w.message_box("Backup-file " + mb.filename + " with Kalibdatas not found!");
-      end_program(0);
-    }
-    // A block read whole that holds another module's serial number is no block for this
-    // module's code, whatever its tag.
-    const bool taken = CALfromFi() != 0;
-    if (const auto serial = block_serial(mb.romcalib);
-        taken && serial && *serial != mb.seriennummer) {
-      w.message_box(foreign_backup_text(mb.filename, *serial) + msg().msg_fremde_kopie_abgelehnt);
-      return;
+    const BackupInPlace backup = judge_backup_place(mb.seriennummer);
+    switch (backup.place) {
+      case BackupPlace::Missing:
+        w.message_box("Backup-file " + mb.filename + " with Kalibdatas not found!");
+        end_program(0);
+      case BackupPlace::NotAFile:
+        w.message_box(backup_not_a_file_text(mb.filename));
+        return;
+      case BackupPlace::Foreign:
+        w.message_box(foreign_backup_text(mb.filename, backup.serial) +
+                      msg().msg_fremde_kopie_abgelehnt);
+        return;
+      case BackupPlace::Unusable:
+        damaged = true;
+        break;
+      case BackupPlace::Own:
+        CALfromFi();
+        break;
     }
   }
-  if (mb.romcalib.empty() || mb.romcalib[0] != kRomcalibValidTag) {
+  if (damaged || mb.romcalib.empty() || mb.romcalib[0] != kRomcalibValidTag) {
     w.message_box("file damaged", {}, MessageBoxButtons::OkCancel);
     return;
   }

@@ -107,26 +107,22 @@ int32_t carry_calibration() {
   WindowPort& w = window();
   auto& mb = modBuffer();
   const std::string name = mb.seriennummer + ".kvb";
-  const std::optional<std::string> backup = backup_file_name(mb.seriennummer);
-  if (!backup) {
-    w.show_message("file " + name + " not found");
-    return kBackupFile;
-  }
-  const std::optional<KvbFile> file = read_kvb_file(*backup, kMaxBackupFileBytes);
-  if (!file) {
-    w.show_message("file " + name + " not found");
-    return kBackupFile;
-  }
   w.set_busy_pointer(true);
-  if (const auto serial = backup_serial(*file); serial && *serial != mb.seriennummer) {
-    w.set_busy_pointer(false);
-    w.show_message(foreign_backup_text(name, *serial) + msg().msg_fremde_kopie_abgelehnt);
+  const BackupInPlace backup = judge_backup_place(mb.seriennummer);
+  w.set_busy_pointer(false);
+  if (backup.place == BackupPlace::Missing || backup.place == BackupPlace::NotAFile) {
+    w.show_message(backup.place == BackupPlace::Missing ? "file " + name + " not found"
+                                                        : backup_not_a_file_text(name));
     return kBackupFile;
   }
+  if (backup.place == BackupPlace::Foreign) {
+    w.show_message(foreign_backup_text(name, backup.serial) + msg().msg_fremde_kopie_abgelehnt);
+    return kBackupFile;
+  }
+  const std::optional<KvbFile>& file = backup.file;
   const int64_t b = mb.calib_byte_address();
-  const auto tag = file->at(b);
+  const auto tag = file ? file->at(b) : std::nullopt;
   if (!tag || *tag != kRomcalibValidTag || !file->at(b + kCalCarriedEnd - 1)) {
-    w.set_busy_pointer(false);
     w.message_box("file damaged");
     return kBackupFile;
   }
@@ -136,7 +132,6 @@ int32_t carry_calibration() {
       if (index < static_cast<int64_t>(mb.rom.size()))
         mb.rom[static_cast<size_t>(index)] = *file->at(index);
     }
-  w.set_busy_pointer(false);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "commands/image_values.h"
 #include "editor/field_enabling.h"
+#include "files/kvb_file.h"
 #include "files/parameter_file.h"
 #include "forms/form_instance.h"
 #include "forms/text_fit.h"
@@ -33,6 +34,8 @@ constexpr int32_t kShortImageLast = 1023;
 constexpr int32_t kLongImageLast = 2047;
 constexpr int32_t kLastShortEmailAddress = 987;
 constexpr size_t kCodeFileNameLength = 13;  // "v1-02j-27.kvb"
+constexpr size_t kSerialDigits = 5;
+constexpr size_t kBackupFileNameLength = kSerialDigits + 4;  // "15123.kvb"
 
 FormInstance<FrmEEPfromFi>& load_instance() {
   static FormInstance<FrmEEPfromFi> form;
@@ -88,6 +91,11 @@ bool is_system_file_name(const std::string& typed) {
   const std::string written = lower(parameter_file_name(typed));
   const std::string& serial = modBuffer().seriennummer;
   if (!serial.empty() && written == lower(serial + kExtension)) return true;
+  // Any module's backup file, not only the connected one's: it may be the only copy of that
+  // module's calibration, and the serial number in memory changes with every module read.
+  if (written.size() == kBackupFileNameLength && written.substr(kSerialDigits) == kExtension &&
+      backup_file_name(written.substr(0, kSerialDigits)))
+    return true;
   // A code file's name, also given as its bare version, which the writer completes.
   return written.size() == kCodeFileNameLength && written.rfind("v1-02", 0) == 0;
 }

@@ -63,9 +63,10 @@ bool frmEEPtoFi_loaded();
 // hidden file, also ".kvb" itself), or a name with a folder separator.
 std::optional<std::string> parameter_file_target(const std::string& typed);
 
-// Whether a typed name would replace one of the program's own files: the connected
-// module's backup file or a maker's code file ("v1-02" and a 13-character name), compared
-// by the name it is written under and without regard to letter case.
+// Whether a typed name would replace one of the program's own files: a module's backup file
+// (five digits, the connected module's serial number or any other) or a maker's code file
+// ("v1-02" and a 13-character name), compared by the name it is written under and without
+// regard to letter case.
 bool is_system_file_name(const std::string& typed);
 
 // The question before a system file is replaced; true when writing may go on (the user

@@ -1,10 +1,12 @@
 #include "files/code_file.h"
 
+#include <QFileInfo>
 #include <optional>
 
 #include "files/kvb_file.h"
 #include "images/modbuffer.h"
 #include "images/version.h"
+#include "platform/folders.h"
 #include "platform/msg_strings.h"
 
 namespace kv {
@@ -133,25 +135,44 @@ int32_t CALfromFi() {
   return outcome.value_or(0);
 }
 
-std::optional<std::string> backup_serial(const KvbFile& file) {
-  const int64_t b = modBuffer().calib_byte_address();
-  std::string serial;
-  for (int64_t k = kCalSerialOffset; k < kCalSerialOffset + kSerialDigits; ++k) {
-    const auto byte = file.at(b + k);
-    if (!byte) return std::nullopt;
-    serial.push_back(static_cast<char>(*byte));
+BackupInPlace judge_backup_place(const std::string& serial) {
+  BackupInPlace found;
+  const auto name = backup_file_name(serial);
+  if (!name) return found;
+  const QFileInfo info(QString::fromStdString(in_working_folder(*name)));
+  // A link that leads nowhere is something in the place all the same.
+  if (!info.exists() && !info.isSymLink()) return found;
+  if (!info.isFile()) {
+    found.place = BackupPlace::NotAFile;
+    return found;
   }
-  return serial;
-}
-
-std::optional<std::string> block_serial(const Bytes& block) {
-  if (block.size() < static_cast<size_t>(kCalSerialOffset + kSerialDigits)) return std::nullopt;
-  return std::string(block.begin() + kCalSerialOffset,
-                     block.begin() + kCalSerialOffset + kSerialDigits);
+  found.place = BackupPlace::Unusable;
+  // Only the bytes up to the serial number are read for the judgement: a file of any length
+  // is judged by them.
+  const int64_t b = modBuffer().calib_byte_address();
+  const int64_t serial_end = b + kCalSerialOffset + kSerialDigits;
+  if (info.size() < serial_end) return found;
+  Bytes head;
+  if (!readFi(*name, head, static_cast<int32_t>(serial_end - 1))) return found;
+  const std::string held(head.begin() + b + kCalSerialOffset, head.begin() + serial_end);
+  if (!backup_file_name(held)) return found;
+  if (held != serial) {
+    found.place = BackupPlace::Foreign;
+    found.serial = held;
+    return found;
+  }
+  found.file = read_kvb_file(*name, kMaxBackupFileBytes);
+  if (found.file) found.place = BackupPlace::Own;
+  return found;
 }
 
 std::string foreign_backup_text(const std::string& name, const std::string& serial) {
   return msg().msg_sicherungskopie + name + msg().msg_fremde_kopie + serial;
+}
+
+std::string backup_not_a_file_text(const std::string& name) {
+  return msg().msg_sicherungskopie + name + msg().msg_nicht_lesbar +
+         msg().msg_kein_gewoehnliches_file;
 }
 
 bool write_backup_file(const std::string& serial, WriteFailure* failure) {

@@ -37,17 +37,31 @@ int32_t eepini(std::string version);
 // -1 when it does not (then `versioncal` is empty); 0 when the read failed.
 int32_t CALfromFi();
 
-// The serial number that a backup file's calibration block holds: its five digit bytes
-// B + 12 .. B + 16 as characters; empty when the file ends before them. A backup belongs
-// to a module only when these are the module's serial number and its block's tag is the
-// valid tag; one that holds another serial number may be the only copy of that module's
-// calibration, so nothing is taken from it and nothing written over it.
-std::optional<std::string> backup_serial(const KvbFile& file);
-// The same of a calibration block held on its own (romcalib).
-std::optional<std::string> block_serial(const Bytes& block);
+// What lies in the place of a module's backup file, the file named by the module's serial
+// number. Every file there is judged first by the five bytes B + 12 .. B + 16, where a
+// backup holds its module's serial number, whatever its length: a file that holds another
+// serial number there may be the only copy of that module's calibration, so nothing is
+// taken from it and nothing written over it.
+enum class BackupPlace {
+  Missing,   // nothing of that name, or a serial number that names no backup file
+  NotAFile,  // a folder, a device, a FIFO, a link that leads to no file: nothing to read
+  Foreign,   // five digits of another serial number: another module's backup
+  Unusable,  // no five digits there (another kind of file, too short or unreadable), or
+             // the module's serial number in a file longer than any backup
+  Own,       // the module's serial number; the file read whole
+};
+struct BackupInPlace {
+  BackupPlace place = BackupPlace::Missing;
+  std::string serial;           // Foreign: the serial number the file holds
+  std::optional<KvbFile> file;  // Own: the file in clear
+};
+BackupInPlace judge_backup_place(const std::string& serial);
+
 // The message's start for the backup file `name` that holds the serial number `serial` of
 // another module; the start and the code update each end it in their own words.
 std::string foreign_backup_text(const std::string& name, const std::string& serial);
+// The message for a backup file `name` that is no file to read (BackupPlace::NotAFile).
+std::string backup_not_a_file_text(const std::string& name);
 
 // The format step of the backup file: the module's calibration block `romcalib`(0 .. 144)
 // into `rom`(B .. B + 144), then `rom` written under the serial number's backup name,

@@ -24,6 +24,9 @@ WriteFailure write_whole_file(const QString& path, const std::function<bool(QIOD
   if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
     return WriteFailure::WriteProtected;
   QSaveFile file(path);
+  // A folder that takes no new file may still hold a file the user may write: it is written
+  // in place.
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly))
     return info.exists() && !info.isWritable() ? WriteFailure::WriteProtected
                                                : WriteFailure::CannotCreate;
@@ -117,6 +120,70 @@ void keep_owner_and_permissions(int fd, const struct stat& old) {
   }
 }
 
+// Writes all of `bytes` at the descriptor's position; false when the system refuses a part.
+bool write_all(int fd, const QByteArray& bytes) {
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t step =
+        ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) return false;
+    done += step;
+  }
+  return true;
+}
+
+// The whole content of the open file, read from its start; false when it cannot be read.
+bool read_all(int fd, QByteArray& bytes) {
+  bytes.clear();
+  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t step = ::read(fd, buffer, sizeof buffer);
+    if (step < 0 && errno == EINTR) continue;
+    if (step < 0) return false;
+    if (step == 0) return true;
+    bytes.append(buffer, static_cast<qsizetype>(step));
+  }
+}
+
+// A folder that takes no new file may still hold a file that the user may write: that file
+// is written in place, the only way left to save it. Such a write is not one step as a
+// replace is, and a crash in its middle leaves a half file; a write that fails puts the old
+// content back. So only a file that can be read back is written in place, the very file
+// that was looked at, never through a link. `refused` is what the folder said.
+WriteFailure write_in_place(const QByteArray& target, const struct stat& old,
+                            const std::function<bool(QIODevice&)>& write, WriteFailure refused) {
+  const int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refused;
+  struct stat now {};
+  QByteArray earlier;
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != old.st_dev ||
+      now.st_ino != old.st_ino || !read_all(fd, earlier) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return refused;
+  }
+  bool written = false;
+  qint64 length = 0;
+  {
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+      written = write(file) && file.flush();
+      length = file.pos();
+      file.close();
+    }
+  }
+  if (written && ::ftruncate(fd, length) == 0 && ::fsync(fd) == 0)
+    return ::close(fd) == 0 ? WriteFailure::None : WriteFailure::CannotWrite;
+  // The old content back, as long as it was.
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !write_all(fd, earlier) ||
+      ::ftruncate(fd, static_cast<off_t>(earlier.size())) != 0 || ::fsync(fd) != 0) {
+    // Nothing more can be done for the file: the write has failed either way.
+  }
+  ::close(fd);
+  return WriteFailure::CannotWrite;
+}
+
 }  // namespace
 
 WriteFailure write_whole_file(const QString& path, const std::function<bool(QIODevice&)>& write) {
@@ -141,7 +208,14 @@ WriteFailure write_whole_file(const QString& path, const std::function<bool(QIOD
 
   QByteArray temporary;
   const int fd = create_temporary(folder, temporary);
-  if (fd < 0) return create_failure(errno);
+  if (fd < 0) {
+    const int error = errno;
+    // The folder's permissions refuse a new file, not the file system: the file itself may
+    // still be written. A file system without room keeps its file as it is.
+    if (exists && (error == EACCES || error == EPERM))
+      return write_in_place(target, old, write, create_failure(error));
+    return create_failure(error);
+  }
   if (exists) keep_owner_and_permissions(fd, old);
   bool written = false;
   {

@@ -22,7 +22,12 @@ enum class WriteFailure {
 // Writes the file at path: `write` puts the whole content into the device. The file is
 // replaced only once everything was written and is on the disk, so a failed write leaves an
 // earlier file of the name whole. The content goes first to a temporary file of a short
-// name beside it, so any name the file system takes for the file can also be replaced.
+// name beside it, so any name the file system takes for the file can also be replaced. The
+// replaced file is a new file: another hard link to the old one keeps the old content.
+// Where the folder's permissions take no new file but the user may read and write an
+// existing file, that file is written in place instead: not in one step, so a crash in the
+// middle can leave it half written, while a write that fails puts its old content back. A
+// file system without room for a new file keeps the old one as it is.
 // A name that is a symbolic link, or that names anything but a regular file (a folder, a
 // device), is refused and nothing is written: the write would otherwise go to the link's
 // target, out of the folder, or onto the device. An existing file without write permission

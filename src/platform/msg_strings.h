@@ -63,6 +63,9 @@ struct MsgStrings {
   std::string msg_fremde_kopie;
   std::string msg_fremde_kopie_start;
   std::string msg_fremde_kopie_abgelehnt;
+  // A backup file that is no file to read (a folder, a device): msg_sicherungskopie & name &
+  // msg_nicht_lesbar & msg_kein_gewoehnliches_file.
+  std::string msg_nicht_lesbar;
   std::string msg_version_unbekannt;
   std::string msg_download;
   std::string msg_spi_programmiert;

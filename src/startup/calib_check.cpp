@@ -43,25 +43,18 @@ enum class Backup {
   Foreign,  // it holds another module's serial number: neither used nor written over
 };
 
-// The module's backup file; its block taken into romcalib when the file belongs to the
-// module and its current firmware. foreign_serial: the serial number a foreign file holds.
-Backup use_backup(const std::string& name, std::string& foreign_serial) {
+// The module's own backup file (its serial number in the block); its block taken into
+// romcalib when the file belongs to the module's current firmware.
+Backup use_backup(const KvbFile& file) {
   ModBuffer& mb = modBuffer();
-  const auto file = read_kvb_file(name, kMaxBackupFileBytes);
-  if (!file) return Backup::Remade;
   const int64_t b = mb.calib_byte_address();
-  // A backup of another serial number may be the only copy of that module's calibration.
-  if (const auto serial = backup_serial(*file); serial && *serial != mb.seriennummer) {
-    foreign_serial = *serial;
-    return Backup::Foreign;
-  }
   // A backup that ends before the last byte a code update carries from it could never
   // serve an update: it counts as missing and is made anew from the module.
-  if (!file->at(b + kCalCarriedEnd - 1)) return Backup::Remade;
-  mb.rom = file->bytes;
+  if (!file.at(b + kCalCarriedEnd - 1)) return Backup::Remade;
+  mb.rom = file.bytes;
   mb.versioncal.clear();
   for (int64_t i = b + 2; i <= b + 10; ++i) {
-    const auto byte = file->at(i);
+    const auto byte = file.at(i);
     if (!byte) break;
     mb.versioncal.push_back(static_cast<char>(*byte));
   }
@@ -74,10 +67,10 @@ Backup use_backup(const std::string& name, std::string& foreign_serial) {
   // again.
   mb.romcalib.assign(static_cast<size_t>(b + mb.romcaliblen + 1), 0);
   for (int64_t k = 0; k <= mb.romcaliblen; ++k)
-    if (const auto byte = file->at(b + k)) mb.romcalib[static_cast<size_t>(k)] = *byte;
+    if (const auto byte = file.at(b + k)) mb.romcalib[static_cast<size_t>(k)] = *byte;
   // A first byte 0 marks an unusable backup; so does a block without the valid tag, which
   // no code-file load would take.
-  const bool usable = file->at(0).value_or(0) != 0 && file->at(b) == kRomcalibValidTag;
+  const bool usable = file.at(0).value_or(0) != 0 && file.at(b) == kRomcalibValidTag;
   return usable ? Backup::Used : Backup::Remade;
 }
 
@@ -95,14 +88,16 @@ int16_t read_calibwerte() {
   settings_values().seriennum = mb.seriennummer;
   write_setting(Setting::Seriennum, mb.seriennummer);
 
+  // Any other file in the backup's place (unusable, or no file at all) is made anew.
   const std::string backup = *backup_file_name(mb.seriennummer);
+  const BackupInPlace place = judge_backup_place(mb.seriennummer);
   Backup found = Backup::Remade;
-  if (QFileInfo(QString::fromStdString(in_working_folder(backup))).isFile()) {
-    std::string foreign_serial;
-    found = use_backup(backup, foreign_serial);
+  if (place.place == BackupPlace::Own) {
+    found = use_backup(*place.file);
     if (found == Backup::Used) return 0;
-    if (found == Backup::Foreign)
-      message(foreign_backup_text(backup, foreign_serial) + msg().msg_fremde_kopie_start);
+  } else if (place.place == BackupPlace::Foreign) {
+    found = Backup::Foreign;
+    message(foreign_backup_text(backup, place.serial) + msg().msg_fremde_kopie_start);
   }
 
   // The block from the module, then its EEPROM end marker over the link.

@@ -174,6 +174,7 @@ void main_texte_de() {
       "Sie das Programm neu, damit die Sicherungskopie dieses KORVELINE angelegt wird."));
   m.msg_fremde_kopie_abgelehnt =
       bytes(QStringLiteral(", es werden keine Kalibrierdaten daraus übernommen."));
+  m.msg_nicht_lesbar = bytes(QStringLiteral(" konnte nicht gelesen werden: "));
 
   value_prompts(
       QStringLiteral("Bitte bestätigen Sie Seriennummer Ihres KORVELINE, z.B. \"15042\"( gedruckt "

@@ -537,6 +537,7 @@ void main_texte_uk() {
       "KORVELINE. Please keep the file under another name and start the program again, so "
       "that the backup copy of this KORVELINE is made.";
   m.msg_fremde_kopie_abgelehnt = ", no calibration data are taken from it.";
+  m.msg_nicht_lesbar = " could not be read: ";
 
   value_prompts(
       QStringLiteral("please confirm the serial number of your KORVELINE, "

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 
 #include "commands_fixture.h"
@@ -79,13 +80,15 @@ class CodeFileDialog : public CommandsTest {
     mb.romcaliblen = kv::kRomcalibSize - 1;
     mb.romcalib_empty = false;
   }
-  void write_backup(uint8_t tag = kv::kRomcalibValidTag, const std::string& serial = "15123") {
+  void write_backup(uint8_t tag = kv::kRomcalibValidTag, const std::string& serial = "15123",
+                    size_t length = 0) {
     kvfixture::CodeFileOptions options = module_code(spec_);
     Bytes backup = kvfixture::backup_file(options);
     Bytes block = module_calib_block(spec_);
     block[0] = tag;
     std::copy(serial.begin(), serial.end(), block.begin() + 12);
     std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(options.cpu));
+    if (length > 0) backup.resize(length, 0xFF);
     write_kvb(spec_.serial + ".kvb", backup, options.code_length);
   }
   std::string status() const { return kv::frmROMfromFi().Label1->text().toStdString(); }
@@ -160,32 +163,62 @@ TEST_F(CodeFileDialog, EndsWithoutBlockAndBackup) {
             std::vector<QString>{"Backup-file 15123.kvb with Kalibdatas not found!"});
 }
 
-// A backup block without its valid tag, or one that holds another module's serial number
-// (valid tag and all): refused with its message box, nothing loaded, the dialog stays open
-// (closed here for want of a further answer), the backup keeps its bytes.
-TEST_F(CodeFileDialog, RefusesADamagedOrAnotherModulesBlock) {
+// A backup block without its valid tag, one that holds another module's serial number
+// (valid tag and all, also in a file longer than any backup: 131,074 bytes), a parameter
+// file in the backup's place (its bytes at B + 12 .. B + 16 read "dkry" and the euro sign)
+// and a folder there: refused with a message box at every load, the second double click on
+// the same file as the first; nothing loaded, the dialog stays open (closed here for want of
+// a further answer), the file keeps its bytes.
+TEST_F(CodeFileDialog, RefusesADamagedOrAnotherModulesBlockAtEveryLoad) {
+  enum class Place { Backup, ParameterFile, Folder };
   struct Case {
+    Place place;
     uint8_t tag;
     const char* serial;
+    size_t length;  // 0: as written
     QString message;
   };
+  const QString foreign = QStringLiteral(
+      "Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
+      "99999, es werden keine Kalibrierdaten daraus übernommen.");
   const Case cases[] = {
-      {0, "15123", QStringLiteral("file damaged")},
-      {kv::kRomcalibValidTag, "99999",
-       QStringLiteral("Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
-                      "99999, es werden keine Kalibrierdaten daraus übernommen.")},
+      {Place::Backup, 0, "15123", 0, QStringLiteral("file damaged")},
+      {Place::Backup, kv::kRomcalibValidTag, "99999", 0, foreign},
+      {Place::Backup, kv::kRomcalibValidTag, "99999", 131074, foreign},
+      {Place::ParameterFile, 0, "", 0, QStringLiteral("file damaged")},
+      {Place::Folder, 0, "", 0,
+       QStringLiteral("Sicherungskopie 15123.kvb konnte nicht gelesen werden: der Name gehört zu "
+                      "einer Verknüpfung oder zu keinem gewöhnlichen File")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.serial);
+    SCOPED_TRACE(c.message.toStdString() + " " + std::to_string(c.length));
     kv::modBuffer().romcalib_empty = true;
-    write_backup(c.tag, c.serial);
+    switch (c.place) {
+      case Place::Backup:
+        write_backup(c.tag, c.serial, c.length);
+        break;
+      case Place::ParameterFile: {
+        Bytes eeprom(2048, 0x31);
+        const Bytes no_digits = {'d', 'k', 'r', 'y', 0x80};
+        std::copy(no_digits.begin(), no_digits.end(),
+                  eeprom.begin() + kvfixture::calib_address(spec_.cpu) + 12);
+        write_kvb("15123.kvb", kvfixture::parameter_file(eeprom, "v1-02j-27"));
+        break;
+      }
+      case Place::Folder:
+        ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path("15123.kvb"))));
+        break;
+    }
     const Bytes backup = read_file("15123.kvb");
-    kv::set_next_file_answer("v1-02j-27.kvb");
-    kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+    for (int load = 0; load < 2; ++load) {
+      kv::set_next_file_answer("v1-02j-27.kvb");
+      kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+    }
 
     kv::CBut_ROMfromFi_Click();
 
-    EXPECT_EQ(kv::scripted_answers().shown_boxes, std::vector<QString>{c.message});
+    EXPECT_EQ(kv::scripted_answers().shown_boxes, (std::vector<QString>{c.message, c.message}));
+    EXPECT_NE(status(), "v1-02j-27.kvb loaded");
     EXPECT_FALSE(kv::window().lamp(kv::Lamp::Code));
     EXPECT_FALSE(enabled("CBut_ROMtoKV"));
     EXPECT_EQ(kv::scripted_answers().unanswered, 1);

@@ -2,7 +2,10 @@
 // through the code-file dialog, the module's backup file in the folder, every dialog of the
 // run answered as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -322,20 +325,33 @@ TEST_F(CodeUpdate, FailedParameterWriteIsNoSuccess) {
   EXPECT_EQ(caption("CBut_ROMtoKV"), "Code+Einstellungen nach KORVELINE");
 }
 
-// A backup whose calibration block is not valid, or too short for the carried bytes: the
-// update stops before anything is erased, and `rom` keeps the code file's bytes.
+// A backup whose calibration block is not valid, or too short for the carried bytes, and
+// any other file in the backup's place that is no backup: a file without five digits at
+// B + 12 .. B + 16 (a parameter file saved under the backup's name, whose bytes there read
+// "dkry" and the euro sign), or one longer than any backup (131,074 bytes). The update says
+// "file damaged" and stops with error 3 before anything is erased, and `rom` keeps the code
+// file's bytes.
 TEST_F(CodeUpdate, RefusesAnUnusableBackup) {
   struct Case {
     const char* what;
     bool tag_valid;
     int32_t length;  // 0: whole
+    bool parameter_file;
   };
-  for (const Case c : {Case{"invalid tag", false, 0}, Case{"short", true, 112 + 120}}) {
+  for (const Case c :
+       {Case{"invalid tag", false, 0, false}, Case{"short", true, 112 + 120, false},
+        Case{"parameter file", true, 0, true}, Case{"oversized", true, 131074, false}}) {
     SCOPED_TRACE(c.what);
     prepare({}, false);
     Bytes backup = backup_bytes();
     if (!c.tag_valid) backup[static_cast<size_t>(b())] = 0;
-    if (c.length > 0) backup.resize(static_cast<size_t>(c.length));
+    if (c.length > 0) backup.resize(static_cast<size_t>(c.length), 0xFF);
+    if (c.parameter_file) {
+      Bytes eeprom(2048, 0x31);
+      const Bytes no_digits = {'d', 'k', 'r', 'y', 0x80};
+      std::copy(no_digits.begin(), no_digits.end(), eeprom.begin() + b() + 12);
+      backup = kvfixture::parameter_file(eeprom, "v1-02j-27");
+    }
     write_backup(backup);
     const Bytes stored = read_file("15123.kvb");
     const Bytes rom_before = kv::modBuffer().rom;
@@ -345,9 +361,9 @@ TEST_F(CodeUpdate, RefusesAnUnusableBackup) {
 
     kv::CBut_ROMtoKV_Click();
 
-    EXPECT_EQ(kv::scripted_answers().shown_boxes.back(), "file damaged");
-    EXPECT_NE(kv::scripted_answers().shown_messages.back().toStdString().find(" (error #3 at "),
-              std::string::npos);
+    EXPECT_EQ(kv::scripted_answers().shown_boxes, std::vector<QString>{"file damaged"});
+    EXPECT_EQ(kv::scripted_answers().shown_messages.size(), 1u);
+    EXPECT_TRUE(message_shown(" (error #3 at "));
     EXPECT_EQ(kv::modBuffer().rom, rom_before);
     EXPECT_EQ(read_file("15123.kvb"), stored);
     EXPECT_FALSE(chip_erased());
@@ -356,45 +372,115 @@ TEST_F(CodeUpdate, RefusesAnUnusableBackup) {
   }
 }
 
-// A backup of the module's name that holds another module's serial number (99999) and
-// filter values, its tag valid: refused with error 3 and a message of its own before the PIN
-// dialog, and nothing of it is carried. The module keeps its own serial number and filter
-// values, the file keeps its bytes. The answers are those of a user who lets a run go on.
-TEST_F(CodeUpdate, ABackupOfAnotherModuleIsRefused) {
-  prepare({}, false);
-  Bytes block = module_calib_block(spec_);
-  for (int k = 12; k <= 16; ++k) block[static_cast<size_t>(k)] = '9';
-  for (int k = 112; k < 128; ++k) block[static_cast<size_t>(k)] = static_cast<uint8_t>(0x30 + k);
-  write_backup(backup_of(spec_, block));
-  const Bytes stored = read_file("15123.kvb");
-  const Bytes rom_before = kv::modBuffer().rom;
-  ASSERT_TRUE(box_->save());
-  const Bytes flash = box_->flash();
-  answer_value("frmserialnumber", std::nullopt);
-  answer_value("frmspi", QStringLiteral("4321"));
-  kv::set_next_msg_answer(kv::MsgAnswer::Enter);
-  kv::set_next_msg_answer(kv::MsgAnswer::Enter);
-  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+// What lies in the backup's place is named when it is no file to read (a folder, a FIFO, a
+// link that leads nowhere), in the chosen language; "not found" only when nothing is
+// there. The run stops with error 3 before the PIN dialog, and nothing is erased.
+TEST_F(CodeUpdate, TheUpdateSaysWhatLiesInTheBackupsPlace) {
+  enum class Place { Nothing, Folder, Fifo, Dangling };
+  struct Case {
+    Place place;
+    bool english;
+    QString message;
+  };
+  const QString german_not_a_file = QStringLiteral(
+      "Sicherungskopie 15123.kvb konnte nicht gelesen werden: der Name gehört zu einer "
+      "Verknüpfung oder zu keinem gewöhnlichen File");
+  const Case cases[] = {
+      {Place::Nothing, false, QStringLiteral("file 15123.kvb not found")},
+      {Place::Folder, false, german_not_a_file},
+      {Place::Fifo, false, german_not_a_file},
+      {Place::Dangling, false, german_not_a_file},
+      {Place::Folder, true,
+       QStringLiteral("Backup Copy 15123.kvb could not be read: the name belongs to a link or to "
+                      "no regular file")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    prepare({}, false);
+    if (c.english) kv::main_texte_uk();
+    const QString place = QString::fromStdString(path("15123.kvb"));
+    switch (c.place) {
+      case Place::Nothing:
+        break;
+      case Place::Folder:
+        ASSERT_TRUE(QDir().mkdir(place));
+        break;
+      case Place::Fifo:
+        ASSERT_EQ(::mkfifo(place.toLocal8Bit().constData(), 0644), 0);
+        break;
+      case Place::Dangling:
+        ASSERT_TRUE(QFile::link(QString::fromStdString(path("gone.kvb")), place));
+        break;
+    }
+    answer_value("frmserialnumber", std::nullopt);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
 
-  bool ended = false;
-  try {
     kv::CBut_ROMtoKV_Click();
-  } catch (const ProgramEnded&) {
-    ended = true;
-  }
 
-  EXPECT_FALSE(ended);
-  EXPECT_EQ(value_prefills_, std::vector<QString>{"15123"});
-  const auto& messages = kv::scripted_answers().shown_messages;
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0],
-            QStringLiteral("Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
-                           "99999, es werden keine Kalibrierdaten daraus übernommen."));
-  EXPECT_NE(messages[1].toStdString().find(" (error #3 at "), std::string::npos);
-  EXPECT_EQ(kv::modBuffer().rom, rom_before);
-  EXPECT_EQ(read_file("15123.kvb"), stored);
-  ASSERT_TRUE(box_->stop());
-  EXPECT_EQ(box_->flash(), flash);
+    // The message comes first in the run, the failure's own after it.
+    EXPECT_EQ(kv::scripted_answers().shown_messages.size(), 2u);
+    EXPECT_EQ(kv::scripted_answers().shown_messages.front(), c.message);
+    EXPECT_TRUE(message_shown(" (error #3 at "));
+    EXPECT_TRUE(kv::scripted_answers().shown_boxes.empty());
+    EXPECT_FALSE(chip_erased());
+    TearDown();
+    SetUp();
+  }
+}
+
+// A backup of the module's name that holds another module's serial number (99999) and
+// filter values, its tag valid, also in a file longer than any backup (131,074 bytes):
+// refused with error 3 and a message of its own before the PIN dialog, shown with the mouse
+// pointer normal, and nothing of it is carried. The module keeps its own serial number and
+// filter values, the file keeps its bytes. The answers are those of a user who lets a run go
+// on.
+TEST_F(CodeUpdate, ABackupOfAnotherModuleIsRefused) {
+  for (const size_t length : {size_t{0}, size_t{131074}}) {
+    SCOPED_TRACE(length);
+    prepare({}, false);
+    Bytes block = module_calib_block(spec_);
+    for (int k = 12; k <= 16; ++k) block[static_cast<size_t>(k)] = '9';
+    for (int k = 112; k < 128; ++k) block[static_cast<size_t>(k)] = static_cast<uint8_t>(0x30 + k);
+    Bytes backup = backup_of(spec_, block);
+    if (length > 0) backup.resize(length, 0xFF);
+    write_backup(backup);
+    const Bytes stored = read_file("15123.kvb");
+    const Bytes rom_before = kv::modBuffer().rom;
+    ASSERT_TRUE(box_->save());
+    const Bytes flash = box_->flash();
+    answer_value("frmserialnumber", std::nullopt);
+    answer_value("frmspi", QStringLiteral("4321"));
+    kv::set_next_msg_answer(kv::MsgAnswer::Enter);
+    kv::set_next_msg_answer(kv::MsgAnswer::Enter);
+    kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+    PointerAtMessages pointer;
+
+    bool ended = false;
+    try {
+      kv::CBut_ROMtoKV_Click();
+    } catch (const ProgramEnded&) {
+      ended = true;
+    }
+
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(value_prefills_, std::vector<QString>{"15123"});
+    const QString refusal = QStringLiteral(
+        "Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
+        "99999, es werden keine Kalibrierdaten daraus übernommen.");
+    EXPECT_EQ(kv::scripted_answers().shown_messages.size(), 2u);
+    EXPECT_EQ(kv::scripted_answers().shown_messages.front(), refusal);
+    EXPECT_TRUE(message_shown(" (error #3 at "));
+    // The refusal is the run's first window, shown with the pointer normal.
+    EXPECT_TRUE(!pointer.shown.empty() && pointer.shown.front().text == refusal &&
+                !pointer.shown.front().busy);
+    EXPECT_EQ(kv::modBuffer().rom, rom_before);
+    EXPECT_EQ(read_file("15123.kvb"), stored);
+    ASSERT_TRUE(box_->stop());
+    EXPECT_EQ(box_->flash(), flash);
+    TearDown();
+    SetUp();
+  }
 }
 
 // The module behind the box was exchanged after the start: for another processor (an

@@ -39,7 +39,8 @@ namespace {
 using kv::Bytes;
 
 // Which typed names are written, under which name, and which ask first (the module's
-// serial number is 15123).
+// serial number is 15123): its own backup file, any other name of five digits, and the
+// maker's code files.
 TEST(ParameterFileNames, BareNamesOfTheWorkingFolder) {
   kv::modBuffer().seriennummer = "15123";
   struct Case {
@@ -77,7 +78,16 @@ TEST(ParameterFileNames, BareNamesOfTheWorkingFolder) {
       {"15123", "15123.kvb", true},
       {"15123.kvb", "15123.kvb", true},
       {"15123.KVB", "15123.KVB", true},
-      {"15124", "15124.kvb", false},
+      // Another module's backup file, which may be the only copy of its calibration.
+      {"15124", "15124.kvb", true},
+      {"15124.kvb", "15124.kvb", true},
+      {"99999.KVB", "99999.KVB", true},
+      {"00000", "00000.kvb", true},
+      {"1512", "1512.kvb", false},
+      {"151234", "151234.kvb", false},
+      {"1512a", "1512a.kvb", false},
+      {"1512a.kvb", "1512a.kvb", false},
+      {"15124.txt", "15124.txt.kvb", false},
       {"v1-02j-27.kvb", "v1-02j-27.kvb", true},
       {"V1-02J-27.KVB", "V1-02J-27.KVB", true},
       {"v1-02j-27", "v1-02j-27.kvb", true},
@@ -343,6 +353,10 @@ TEST_F(ParameterFiles, AFailedSaveNamesTheFileAndTheReason) {
                   "The file Theirs.kvb was not written: the folder lets only the file's owner "
                   "replace it"}));
     EXPECT_EQ(read_file("sticky/Theirs.kvb"), protected_bytes);
+    // Nothing but the earlier file is left in the folder.
+    EXPECT_EQ(QDir(QString::fromStdString(path("sticky")))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Theirs.kvb")});
     ASSERT_TRUE(QFile::setPermissions(top, top_mode));
   }
 
@@ -451,21 +465,27 @@ TEST_F(ParameterFiles, DialogKeys) {
 }
 
 // A system file's name asks first: "Nein" keeps the file and the dialog open, "Ja" writes.
+// Another module's backup file asks as the connected module's does, with or without ".kvb".
 TEST_F(ParameterFiles, SystemFileOnlyAfterTheQuestion) {
   show_image("v1-02j-27", 2048);
   kv::modBuffer().seriennummer = "15123";
   const Bytes backup(300, 0x44);
-  write_kvb("15123.kvb", backup);
-  kv::set_next_file_answer("15123");
-  kv::set_next_msg_answer(kv::MsgAnswer::Right);
+  for (const auto& [typed, file] :
+       {std::pair{"15123", "15123.kvb"}, {"15124", "15124.kvb"}, {"15124.kvb", "15124.kvb"}}) {
+    SCOPED_TRACE(typed);
+    write_kvb(file, backup);
+    kv::scripted_answers().shown_messages.clear();
+    kv::set_next_file_answer(typed);
+    kv::set_next_msg_answer(kv::MsgAnswer::Right);
 
-  kv::CBut_EEPtoFi_Click();
+    kv::CBut_EEPtoFi_Click();
 
-  const auto& asked = kv::scripted_answers().shown_messages;
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0],
-            kv::from_cp1252(kv::msg().msg_systemfile_1 + "15123" + kv::msg().msg_systemfile_2));
-  EXPECT_EQ(read_kvb("15123.kvb"), backup);
+    const auto& asked = kv::scripted_answers().shown_messages;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], QStringLiteral("Wollen Sie wirklich das Systemfile ") +
+                            QString::fromUtf8(typed) + QStringLiteral(" überschreiben?"));
+    EXPECT_EQ(read_kvb(file), backup);
+  }
 
   kv::set_next_file_answer("V1-02J-27");
   kv::set_next_msg_answer(kv::MsgAnswer::Left);

@@ -167,6 +167,10 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_EQ(failure, kv::WriteFailure::CannotWrite);
   EXPECT_EQ(n, 199);
   EXPECT_EQ(read_file("keep.kvb"), before);
+  // Nothing of the new content is left behind, under any name.
+  EXPECT_EQ(QDir(dir_->path())
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("keep.kvb")});
 
   // A folder that takes no new file: its name is taken by a file, which keeps its bytes
   // (also with root's rights, which pass every permission).
@@ -178,26 +182,104 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_EQ(n, 199);
   EXPECT_EQ(read_file("plain"), (Bytes{1, 2, 3}));
 
-  // A folder without write permission (only when the test does not run with root's rights).
-  if (geteuid() != 0) {
-    ASSERT_TRUE(QDir(dir_->path()).mkdir("locked"));
-    put_kvb("locked/keep.kvb", earlier);
-    QFile::setPermissions(QString::fromStdString(path("locked")),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    n = 199;
-    EXPECT_FALSE(kv::writeFi("locked/keep.kvb", counting(200, 1), n, &failure));
-    EXPECT_EQ(failure, kv::WriteFailure::CannotCreate);
-    QFile::setPermissions(QString::fromStdString(path("locked")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(read_file("locked/keep.kvb"), before);
-  }
-
   // A name that is a folder.
   ASSERT_TRUE(QDir(dir_->path()).mkdir("folder.kvb"));
   n = 9;
   EXPECT_FALSE(kv::writeFi("folder.kvb", counting(10), n, &failure));
   EXPECT_EQ(failure, kv::WriteFailure::NotAFile);
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("folder.kvb"))).isDir());
+}
+
+// A folder whose permissions take no new file (0555) may hold a file the user may write
+// (0666): that file is written in place, and stays the file it was, with its owner and its
+// mode. A write in place that fails in the middle puts the old content back. A new file is
+// refused there, and so are a write-protected file and a link, as everywhere. Nothing is left
+// behind. With root's rights, which pass the folder's permissions, another user runs the
+// program.
+TEST_F(KvbFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+  const Bytes earlier = counting(100);
+  const QString top = dir_->path();
+  const QFileDevice::Permissions top_mode = QFileInfo(top).permissions();
+  ASSERT_TRUE(QFile::setPermissions(top, top_mode | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+  ASSERT_TRUE(QDir(top).mkdir("locked"));
+  put_kvb("locked/open.kvb", earlier);
+  const Bytes before = read_file("locked/open.kvb");
+  ASSERT_EQ(::chmod(path("locked/open.kvb").c_str(), 0666), 0);
+  put_kvb("locked/guarded.kvb", earlier);
+  ASSERT_EQ(::chmod(path("locked/guarded.kvb").c_str(), 0444), 0);
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = kvtest::write_outside_file(outside, QStringLiteral("target"), "outside");
+  ASSERT_TRUE(QFile::link(target, QString::fromStdString(path("locked/link.kvb"))));
+  struct stat old {};
+  ASSERT_EQ(::lstat(path("locked/open.kvb").c_str(), &old), 0);
+  ASSERT_EQ(::chmod(path("locked").c_str(), 0555), 0);
+
+  struct Outcome {
+    bool written;
+    kv::WriteFailure failure;
+  };
+  auto write = [](const char* name, const Bytes& content) {
+    int32_t n = static_cast<int32_t>(content.size()) - 1;
+    kv::WriteFailure failure = kv::WriteFailure::None;
+    const bool written = kv::writeFi(name, content, n, &failure);
+    return Outcome{written && n == 0, failure};
+  };
+  Outcome cut{}, in_place{}, new_file{}, guarded{}, link{};
+  Bytes after_cut;
+  auto act = [&] {
+    // The disk fills up in the middle of the new content.
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 150;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    cut = write("locked/open.kvb", counting(200, 1));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    after_cut = read_file("locked/open.kvb");
+
+    in_place = write("locked/open.kvb", counting(200, 2));
+    new_file = write("locked/new.kvb", counting(200, 3));
+    guarded = write("locked/guarded.kvb", counting(200, 4));
+    link = write("locked/link.kvb", counting(200, 5));
+  };
+  if (geteuid() == 0)
+    ASSERT_TRUE(kvtest::as_user(54322, 54322, {}, act));
+  else
+    act();
+
+  EXPECT_FALSE(cut.written);
+  EXPECT_EQ(cut.failure, kv::WriteFailure::CannotWrite);
+  EXPECT_EQ(after_cut, before);
+  EXPECT_TRUE(in_place.written);
+  EXPECT_EQ(in_place.failure, kv::WriteFailure::None);
+  Bytes buffer;
+  ASSERT_TRUE(kv::readFi("locked/open.kvb", buffer, 200));
+  EXPECT_EQ(filestest::slice(buffer, 0, 200), counting(200, 2));
+  struct stat now {};
+  ASSERT_EQ(::lstat(path("locked/open.kvb").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old.st_ino);
+  EXPECT_EQ(now.st_uid, old.st_uid);
+  EXPECT_EQ(now.st_gid, old.st_gid);
+  EXPECT_EQ(now.st_mode & 07777, mode_t{0666});
+  EXPECT_FALSE(new_file.written);
+  EXPECT_EQ(new_file.failure, kv::WriteFailure::CannotCreate);
+  EXPECT_FALSE(guarded.written);
+  EXPECT_EQ(guarded.failure, kv::WriteFailure::WriteProtected);
+  EXPECT_EQ(read_file("locked/guarded.kvb"), before);
+  EXPECT_FALSE(link.written);
+  EXPECT_EQ(link.failure, kv::WriteFailure::NotAFile);
+  QFile outside_file(target);
+  ASSERT_TRUE(outside_file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(outside_file.readAll(), QByteArray("outside"));
+  EXPECT_EQ(QDir(QString::fromStdString(path("locked")))
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+            (QStringList{QStringLiteral("guarded.kvb"), QStringLiteral("link.kvb"),
+                         QStringLiteral("open.kvb")}));
+  ASSERT_EQ(::chmod(path("locked").c_str(), 0755), 0);
+  ASSERT_TRUE(QFile::setPermissions(top, top_mode));
 }
 
 // A file its owner may not write is never replaced, whoever runs the program (root passes

@@ -745,8 +745,11 @@ TEST_F(Startup, SerialNumber15000PassesTheCalibrationCheck) {
 
 // A backup whose first byte is 0 is marked unusable, and so is one whose calibration block
 // has not the valid tag 170 at B + 0: the next start builds it anew from the module and the
-// code file instead of taking its block.
-TEST_F(Startup, ABackupMarkedUnusableIsRebuilt) {
+// code file instead of taking its block. So it does for any other file in the backup's
+// place that holds no five digits at B + 12 .. B + 16 (a parameter file saved under the
+// backup's name, whose bytes there read "dkry" and the euro sign), and for a file that holds
+// the module's own serial number but is longer than any backup (131,074 bytes).
+TEST_F(Startup, AnUnusableFileInTheBackupsPlaceIsRebuilt) {
   Module m;
   write_code_file(m);
   auto box = start_box(m, {});
@@ -757,31 +760,47 @@ TEST_F(Startup, ABackupMarkedUnusableIsRebuilt) {
   kv::modBuffer().versionrom = m.version;
   const auto backup = kv::read_kvb_file("15123.kvb", kv::kMaxBackupFileBytes);
   ASSERT_TRUE(backup);
+  const Bytes clear(backup->bytes.begin(), backup->bytes.begin() + backup->length);
   const size_t b = static_cast<size_t>(kvfixture::calib_address(m.cpu));
-  for (const size_t mark : {size_t{0}, b}) {
-    SCOPED_TRACE(mark);
-    Bytes marked(backup->bytes.begin(), backup->bytes.begin() + backup->length);
-    ASSERT_NE(marked[mark], 0);
-    marked[mark] = mark == 0 ? 0 : 0x55;
-    ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), marked));
+  const Bytes no_digits = {'d', 'k', 'r', 'y', 0x80};
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  std::vector<Case> cases = {{"first byte 0", clear},
+                             {"tag not 170", clear},
+                             {"no digits", clear},
+                             {"parameter file", {}},
+                             {"oversized", clear}};
+  cases[0].file[0] = 0;
+  cases[1].file[b] = 0x55;
+  std::copy(no_digits.begin(), no_digits.end(), cases[2].file.begin() + b + 12);
+  Bytes eeprom(2048, 0x31);
+  std::copy(no_digits.begin(), no_digits.end(), eeprom.begin() + b + 12);
+  cases[3].file = kvfixture::parameter_file(eeprom, m.version);
+  cases[4].file.resize(131074, 0xFF);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), c.file));
     ASSERT_NE(read_file("15123.kvb"), good);
 
     kv::scripted_answers().shown_messages.clear();
     end_run();
     press_ok_when_shown();
     ASSERT_TRUE(run_main());
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].toStdString(),
-              "Backup Copy 15123.kvb generated, please make a backup copy from this file.");
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral(
+                              "Backup Copy 15123.kvb generated, please make a backup copy from "
+                              "this file.")});
     EXPECT_EQ(read_file("15123.kvb"), good);
     EXPECT_FALSE(kv::modBuffer().romcalib_empty);  // the block read from the module
   }
 }
 
 // A backup of the module's name that holds another module's serial number (99999) and
-// filter values may be the only copy of that module's calibration: the start says so,
-// naming the file and the serial number in it, neither uses nor writes over it, takes the
-// block from the module and reads the module's values as without a backup.
+// filter values may be the only copy of that module's calibration, also in a file longer
+// than any backup (131,074 bytes): the start says so, naming the file and the serial number
+// in it, with the mouse pointer normal, neither uses nor writes over it, takes the block from
+// the module and reads the module's values as without a backup.
 TEST_F(Startup, ABackupOfAnotherModuleIsNeitherUsedNorOverwritten) {
   Module m;
   write_code_file(m);
@@ -790,24 +809,35 @@ TEST_F(Startup, ABackupOfAnotherModuleIsNeitherUsedNorOverwritten) {
   for (int32_t k = 12; k <= 16; ++k) foreign[static_cast<size_t>(b + k)] = '9';
   for (int32_t k = 112; k < 128; ++k)
     foreign[static_cast<size_t>(b + k)] = static_cast<uint8_t>(0x30 + k);
-  ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), foreign, 4096));
-  const Bytes stored = read_file("15123.kvb");
+  Bytes oversized = foreign;
+  oversized.resize(131074, 0xFF);
   auto box = start_box(m, {});
-  press_ok_when_shown();
-  ASSERT_TRUE(run_main());
+  const std::string message =
+      "Backup Copy 15123.kvb belongs to the KORVELINE with the serial number 99999. It is "
+      "neither used nor overwritten, the calibration data are read from this KORVELINE. "
+      "Please keep the file under another name and start the program again, so that the "
+      "backup copy of this KORVELINE is made.";
+  Bytes stored;
+  for (const Bytes* file : {&foreign, &oversized}) {
+    SCOPED_TRACE(file->size());
+    ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), *file, 4096));
+    stored = read_file("15123.kvb");
+    kv::scripted_answers().shown_messages.clear();
+    end_run();
+    PointerAtMessages pointer;
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
 
-  ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].toStdString(),
-            "Backup Copy 15123.kvb belongs to the KORVELINE with the serial number 99999. It is "
-            "neither used nor overwritten, the calibration data are read from this KORVELINE. "
-            "Please keep the file under another name and start the program again, so that the "
-            "backup copy of this KORVELINE is made.");
-  EXPECT_EQ(read_file("15123.kvb"), stored);
-  const kv::ModBuffer& mb = kv::modBuffer();
-  EXPECT_FALSE(mb.romcalib_empty);  // the block read from the module
-  EXPECT_EQ(mb.romcalib, kvfixture::calib_block(code_options(m).calib));
-  EXPECT_EQ(kv::module_values().iguthaben, "1500");
-  EXPECT_TRUE(enabled("CBut_EEPfromKV"));
+    EXPECT_EQ(messages(), std::vector<QString>{QString::fromStdString(message)});
+    // The one message of the start, shown with the pointer normal.
+    EXPECT_TRUE(pointer.shown.size() == 1 && !pointer.shown[0].busy);
+    EXPECT_EQ(read_file("15123.kvb"), stored);
+    const kv::ModBuffer& mb = kv::modBuffer();
+    EXPECT_FALSE(mb.romcalib_empty);  // the block read from the module
+    EXPECT_EQ(mb.romcalib, kvfixture::calib_block(code_options(m).calib));
+    EXPECT_EQ(kv::module_values().iguthaben, "1500");
+    EXPECT_TRUE(enabled("CBut_EEPfromKV"));
+  }
 
   // In German too.
   kv::SaveSetting("Startup", "lang", "0");

@@ -1,7 +1,10 @@
 #include "support/test_env.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -100,6 +103,33 @@ QuestionAnswerer::QuestionAnswerer(bool left) {
     (left ? window.CB_links : window.CB_rechts)->click();
   });
   timer_.start();
+}
+
+PointerAtMessages::PointerAtMessages() {
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+PointerAtMessages::~PointerAtMessages() {
+  QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool PointerAtMessages::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    QString text;
+    bool message = false;
+    if (auto* window = qobject_cast<kv::FrmMsg*>(watched)) {
+      text = window->text();
+      message = true;
+    } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+      text = box->text();
+      message = true;
+    }
+    if (message) {
+      const QCursor* pointer = QApplication::overrideCursor();
+      shown.push_back({text, pointer != nullptr && pointer->shape() == Qt::WaitCursor});
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 QString write_outside_file(const QTemporaryDir& outside, const QString& name,

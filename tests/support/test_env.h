@@ -3,6 +3,7 @@
 // a recording stand-in for the main window, and a recorder for sounds and the end.
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,6 +74,23 @@ class QuestionAnswerer {
 
  private:
   QTimer timer_;
+};
+
+// Notes, as each message window (frmMsg) or message box comes up, its text and whether the
+// mouse pointer is then the hourglass: a message must never be shown under a busy pointer,
+// which tells the user to wait instead of answering it. Watches while it exists.
+class PointerAtMessages final : public QObject {
+ public:
+  struct Shown {
+    QString text;
+    bool busy;
+  };
+  PointerAtMessages();
+  ~PointerAtMessages() override;
+  std::vector<Shown> shown;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Writes a file into a folder outside the working folder and returns its path (empty when it

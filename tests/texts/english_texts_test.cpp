@@ -147,6 +147,7 @@ TEST_F(EnglishTexts, EveryMessageStringIsSetInEnglish) {
        "Please keep the file under another name and start the program again, so that the backup "
        "copy of this KORVELINE is made."},
       {&m.msg_fremde_kopie_abgelehnt, ", no calibration data are taken from it."},
+      {&m.msg_nicht_lesbar, " could not be read: "},
       {&m.msg_version_unbekannt, "unsupported version:"},
       {&m.msg_spi_programmiert, "spi of KORVELINE will be programmed to the PIN of the SIM-card: "},
   };

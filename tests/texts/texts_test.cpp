@@ -144,6 +144,7 @@ TEST_F(Texts, EveryMessageStringInGerman) {
        "KORVELINE gelesen. Bitte bewahren Sie das File unter einem anderen Namen auf und starten "
        "Sie das Programm neu, damit die Sicherungskopie dieses KORVELINE angelegt wird."},
       {&m.msg_fremde_kopie_abgelehnt, ", es werden keine Kalibrierdaten daraus übernommen."},
+      {&m.msg_nicht_lesbar, " konnte nicht gelesen werden: "},
       {&m.msg_version_unbekannt, "unbekannte Version:"},
       {&m.msg_download,
        ", bitte downloaden Sie die neueste KV-Programmer.exe und das neueste Code-File (v*.kvb) "
