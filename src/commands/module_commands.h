@@ -16,16 +16,17 @@ void CBut_EEPfromKV_Click();
 void CBut_EEPtoKV_Click();
 
 // The parameter write itself, as the button and the code update run it. Result: 1 when
-// the module confirmed every byte, 0 after a failed write, -1 when nothing was sent: no
-// programmer box answered, or the image belongs to another firmware (`versioneep`) than
-// the one the module runs (`versionrom`, as the write's own init_isp read it).
+// the module confirmed every byte, 0 after a failed write, -1 (kWriteRefused) when nothing
+// was sent: no programmer box answered, the module behind it is not the run's, or the image
+// belongs to another firmware (`versioneep`) than the one the module runs.
 int32_t parameter_write();
 
 // CBut_ROMtoKV: the code update.
 void CBut_ROMtoKV_Click();
 
 // The code update's error numbers. 5 and 7 are ours: 5, the code was programmed but the
-// parameter write that follows it failed; 7, another module than the run's is behind the box.
+// parameter write that follows it failed; 7, the module behind the box is not the run's
+// (another module, or none answering), found before the dialogs or right before the erase.
 enum CodeUpdateError : int32_t {
   kNoProgrammer = 1,
   kSerialOutOfRange = 2,
