@@ -933,6 +933,9 @@ TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   }
 
   EXPECT_FALSE(success_told());
+  // What another module's flash holds is never taken for the run's firmware.
+  EXPECT_FALSE(message_shown("unbekannte Version"));
+  EXPECT_FALSE(message_shown("hat die Version"));
   EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
   EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
   EXPECT_EQ(kv::modBuffer().versionrom, "v1-02j-27");
