@@ -86,6 +86,15 @@ class CodeUpdate : public CommandsTest {
     kv::set_next_msg_answer(confirmation);
   }
   int32_t b() const { return kvfixture::calib_address(spec_.cpu); }
+  // Runs the update; true when it ended the program, as only a successful one does.
+  static bool update_ends_the_program() {
+    try {
+      kv::CBut_ROMtoKV_Click();
+    } catch (const ProgramEnded&) {
+      return true;
+    }
+    return false;
+  }
   // The maker's code with the module's own serial number, hardware id, checksum and filter
   // values: what the module's flash must hold after the update.
   Bytes expected_flash() const {
@@ -456,12 +465,7 @@ TEST_F(CodeUpdate, ABackupOfAnotherModuleIsRefused) {
     kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
     PointerAtMessages pointer;
 
-    bool ended = false;
-    try {
-      kv::CBut_ROMtoKV_Click();
-    } catch (const ProgramEnded&) {
-      ended = true;
-    }
+    const bool ended = update_ends_the_program();
 
     EXPECT_FALSE(ended);
     EXPECT_EQ(value_prefills_, std::vector<QString>{"15123"});
@@ -523,12 +527,7 @@ TEST_F(CodeUpdate, AnotherModuleBehindTheBoxGetsNothing) {
     kv::set_next_msg_answer(kv::MsgAnswer::Enter);
     for (int k = 0; k < 3; ++k) kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
 
-    bool ended = false;
-    try {
-      kv::CBut_ROMtoKV_Click();
-    } catch (const ProgramEnded&) {
-      ended = true;
-    }
+    const bool ended = update_ends_the_program();
 
     EXPECT_FALSE(ended);
     EXPECT_TRUE(value_prefills_.empty());
@@ -994,12 +993,7 @@ TEST_P(RunModule, TheUpdateWritesOnlyTheRunsModule) {
     kv::set_next_msg_answer(kv::MsgAnswer::Ok);
     kv::set_next_msg_answer(kv::MsgAnswer::Ok);
 
-    bool ended = false;
-    try {
-      kv::CBut_ROMtoKV_Click();
-    } catch (const ProgramEnded&) {
-      ended = true;
-    }
+    const bool ended = update_ends_the_program();
 
     EXPECT_FALSE(ended);
     if (m.cpu == 0 && moment == Before) {
