@@ -563,6 +563,34 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
   }
 }
 
+// "Einstellungen aus File" has loaded the settings of another firmware (v1-02h-23) into the
+// editor of the run's module (v1-02j-27): the editor's address map is that firmware's, and
+// its second PIN word would land on another field of the module. Nothing is written, and
+// the message names both firmwares.
+TEST_F(SimPin, SettingsOfAnotherFirmwareChangeNothing) {
+  kv::main_texte_de();
+  kv::msg().msg_spi_frage = "Neue SPI jetzt programmieren?";
+  start_module(4711);
+  ASSERT_TRUE(box_->save());
+  const std::vector<uint8_t> eeprom = box_->eeprom();
+  allow_editing(kVersion, "v1-02h-23");
+  kv::peev1_02_ini("v1-02h-23");
+  load_pins("4711", "4711");
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], QString::fromUtf8("Einstellungen nicht geschrieben: sie gehören zur "
+                                             "Version v1-02h-23, der KORVELINE hat die Version "
+                                             "v1-02j-27"));
+  EXPECT_EQ(count("error.wav"), 1);
+  EXPECT_EQ(count("complete.wav"), 0);
+  expect_editor_unchanged();
+  ASSERT_TRUE(box_->stop());
+  EXPECT_EQ(box_->eeprom(), eeprom);
+}
+
 // A change that lost the box in its second minute, or met an ATmega32 there, leaves what the
 // program knows of the run's module as it was: its processor, firmware and serial number.
 // The next command searches again and finds it once it is back, without a new start.
