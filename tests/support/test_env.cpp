@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -105,31 +104,16 @@ QuestionAnswerer::QuestionAnswerer(bool left) {
   timer_.start();
 }
 
-PointerAtMessages::PointerAtMessages() {
-  QCoreApplication::instance()->installEventFilter(this);
+PointerAtMessages::PointerAtMessages() : earlier_(kv::scripted_answers().on_shown) {
+  kv::scripted_answers().on_shown = [this](const QString& text) {
+    if (earlier_) earlier_(text);
+    const QCursor* pointer = QApplication::overrideCursor();
+    shown.push_back({text, pointer != nullptr && pointer->shape() == Qt::WaitCursor});
+  };
 }
 
 PointerAtMessages::~PointerAtMessages() {
-  QCoreApplication::instance()->removeEventFilter(this);
-}
-
-bool PointerAtMessages::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show) {
-    QString text;
-    bool message = false;
-    if (auto* window = qobject_cast<kv::FrmMsg*>(watched)) {
-      text = window->text();
-      message = true;
-    } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-      text = box->text();
-      message = true;
-    }
-    if (message) {
-      const QCursor* pointer = QApplication::overrideCursor();
-      shown.push_back({text, pointer != nullptr && pointer->shape() == Qt::WaitCursor});
-    }
-  }
-  return QObject::eventFilter(watched, event);
+  kv::scripted_answers().on_shown = earlier_;
 }
 
 QString write_outside_file(const QTemporaryDir& outside, const QString& name,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,18 +80,20 @@ class QuestionAnswerer {
 // Notes, as each message window (frmMsg) or message box comes up, its text and whether the
 // mouse pointer is then the hourglass: a message must never be shown under a busy pointer,
 // which tells the user to wait instead of answering it. Watches while it exists.
-class PointerAtMessages final : public QObject {
+class PointerAtMessages {
  public:
   struct Shown {
     QString text;
     bool busy;
   };
   PointerAtMessages();
-  ~PointerAtMessages() override;
+  ~PointerAtMessages();
+  PointerAtMessages(const PointerAtMessages&) = delete;
+  PointerAtMessages& operator=(const PointerAtMessages&) = delete;
   std::vector<Shown> shown;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+ private:
+  std::function<void(const QString&)> earlier_;
 };
 
 // Writes a file into a folder outside the working folder and returns its path (empty when it
