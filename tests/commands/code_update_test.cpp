@@ -3,10 +3,12 @@
 // run answered as a user would.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "commands/code_file_dialog.h"
@@ -541,6 +543,40 @@ TEST_F(CodeUpdate, NothingInterruptsAWrite) {
   EXPECT_TRUE(kv::scripted_answers().shown_file_dialogs.empty());
   kv::WaitMs(400);
   EXPECT_EQ(unloads, std::vector<bool>{false});
+}
+
+// The close box during the parameter write: the module's status label says at once that the
+// program ends after the write, not only once the write pauses after an erased byte (0xFF),
+// which an image may hold nowhere. The write then runs to its end before the window closes.
+TEST_F(CodeUpdate, AClosedWindowSaysAtOnceThatItEndsAfterTheParameterWrite) {
+  start_module(spec_, valid_eeprom("v1-02j-27", 2048, "Pumpe"));
+  std::vector<bool> unloads;  // module busy at each run of the unload procedure
+  kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+  kv::frmMain().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&kv::frmMain()));
+  auto& eep = kv::modBuffer().eep;
+  for (size_t i = 0; i < eep.size(); ++i) eep[i] = static_cast<uint8_t>(0x10 + i % 0xC0);
+  // The label at each new percentage of the write (0 % first); at 10 % the window system asks
+  // the window to close, as its close box does.
+  std::vector<std::string> labels;
+  kv::set_sound_player([&](const std::string& file) {
+    if (file != "tick.wav") return;
+    labels.push_back(caption("LB_KVInfo"));
+    if (labels.size() == 11)
+      QCoreApplication::postEvent(kv::frmMain().windowHandle(), new QCloseEvent);
+  });
+
+  EXPECT_EQ(kv::EEPwrite(), 1);
+
+  const std::string notice = "das Programm wird beendet, sobald der laufende Vorgang fertig ist";
+  ASSERT_EQ(labels.size(), 100u);  // 0 % to 99 %
+  const auto first = std::find(labels.begin(), labels.end(), notice);
+  EXPECT_EQ(first - labels.begin(), 11) << "the percentage that first shows the notice";
+  EXPECT_TRUE(std::all_of(first, labels.end(), [&](const std::string& l) { return l == notice; }));
+  EXPECT_TRUE(unloads.empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }));
+  EXPECT_EQ(unloads, std::vector<bool>{false});
+  kv::frmMain().set_unload_procedure(nullptr);
 }
 
 // The close box during the code update: the update runs to its own end, and meanwhile the
