@@ -118,7 +118,7 @@ class ChangeShown {
   void seconds_left(int seconds) {
     const std::string text =
         msg().msg_spi_wird_geaendert + std::to_string(seconds) + msg().msg_sekunden_uebrig;
-    show(text);
+    if (!frmMain().close_waits()) window().set_progress_caption("LB_KVInfo", text);
     if (QLabel* panel = status_text_panel()) panel->setText(from_cp1252(text));
   }
   // The change has come to its result: the label shows what it showed before.

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -618,29 +619,55 @@ TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
 }
 
 // A close that waits for a module operation keeps saying so in the module's status label,
-// also when the operation writes the label meanwhile, and closes once it is over. In English
-// too.
+// also when the operation writes the label meanwhile, and closes once it is over. The notice
+// passes through the label: it shows whole, and the other status lines of its column (one
+// left edge and width) keep the size that their own lines gave the column. In both languages.
 TEST_F(CodeUpdate, AClosedWindowKeepsSayingSoUntilTheOperationIsOver) {
-  kv::settings_values().lang = 1;
-  kv::main_texte_uk();
-  std::vector<bool> unloads;
-  kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
-  kv::frmMain().show();
-  const std::string notice =
-      "KV-Programmer will exit as soon as the running operation has finished";
-  {
-    const kv::ModuleBusy operation;
-    kv::frmMain().close();
-    EXPECT_EQ(caption("LB_KVInfo"), notice);
-    EXPECT_TRUE(shows_its_text(kv::control<QLabel>("LB_KVInfo")));
-    // As the update's parameter write reads the module's identity again.
-    kv::window().set_caption("LB_KVInfo", "SN15123 at COM1:");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return caption("LB_KVInfo") == notice; }));
-    EXPECT_TRUE(unloads.empty());
+  const struct {
+    int lang;
+    void (*texts)();
+    std::string notice, module_line;
+  } languages[] = {
+      {0, kv::main_texte_de, "das Programm wird beendet, sobald der laufende Vorgang fertig ist",
+       "SN15123 an COM1:"},
+      {1, kv::main_texte_uk,
+       "KV-Programmer will exit as soon as the running operation has finished", "SN15123 at COM1:"},
+  };
+  const auto status_sizes = [] {
+    std::vector<double> sizes;
+    for (const char* name : {"LB_EEPInfo", "LB_ROMInfo"})
+      sizes.push_back(kv::control<QLabel>(name)->font().pointSizeF());
+    return sizes;
+  };
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.notice);
+    kv::settings_values().lang = language.lang;
+    language.texts();
+    std::vector<bool> unloads;
+    kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+    kv::frmMain().SSTab1()->setCurrentIndex(3);
+    kv::frmMain().show();
+    kv::WindowPort& port = kv::window();
+    port.set_caption("LB_EEPInfo", "File=Anlage1, v1-02j-27");
+    port.set_caption("LB_KVInfo", language.module_line);
+    port.set_caption("LB_ROMInfo", "File=v1-02j-27, v1-02j-27");
+    const std::vector<double> sizes = status_sizes();
+    {
+      const kv::ModuleBusy operation;
+      kv::frmMain().close();
+      EXPECT_EQ(caption("LB_KVInfo"), language.notice);
+      EXPECT_TRUE(shows_its_text(kv::control<QLabel>("LB_KVInfo")));
+      EXPECT_EQ(status_sizes(), sizes);
+      // As the update's parameter write reads the module's identity again.
+      port.set_caption("LB_KVInfo", language.module_line);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return caption("LB_KVInfo") == language.notice; }));
+      EXPECT_EQ(status_sizes(), sizes);
+      EXPECT_TRUE(unloads.empty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }));
+    EXPECT_EQ(unloads, std::vector<bool>{false});
+    kv::frmMain().set_unload_procedure(nullptr);
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }));
-  EXPECT_EQ(unloads, std::vector<bool>{false});
-  kv::frmMain().set_unload_procedure(nullptr);
 }
 
 // While the flash is written the button shows its percentage; a click on it then starts
