@@ -4,7 +4,6 @@
 
 #if defined(Q_OS_UNIX)
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,8 +73,8 @@ void close_on_end_signals(std::function<void()> close_request) {
     struct sigaction action {};
     action.sa_handler = on_end_signal;
     sigemptyset(&action.sa_mask);
-    // The serial port's waits go on after a signal; a wait that the signal cut short sees
-    // its time left and waits again.
+    // A read or write that the signal interrupts goes on; the serial port's waits start
+    // again by themselves for the time they have left.
     action.sa_flags = SA_RESTART;
     watch.handled[k] = ::sigaction(kEndSignals[k], &action, &watch.before[k]) == 0;
   }
