@@ -4,7 +4,6 @@
 #include "startup/startup.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -696,10 +695,11 @@ class DefaultEndSignals {
   std::array<struct sigaction, 3> before_{};
 };
 
-// Sends the signal to this process and handles window messages until the program's end, which
-// the wait throws; a program that ignored it would run on, and the test fails after a while.
+// Sends the signal to this process (its handler has run when raise returns) and handles window
+// messages until the program's end, which the wait throws; a program that ignored the signal
+// would run on, and the test fails after a while.
 void end_by_signal(int signal) {
-  ASSERT_EQ(::kill(::getpid(), signal), 0);
+  ASSERT_EQ(::raise(signal), 0);
   for (int k = 0; k < 600; ++k) kv::WaitMs(50);
 }
 
@@ -766,7 +766,7 @@ TEST_F(Startup, AnEndSignalWaitsForTheParameterWrite) {
   kv::set_sound_player([&](const std::string& file) {
     if (file != "tick.wav") return;
     labels.push_back(text("LB_KVInfo"));
-    if (labels.size() == 11) ::kill(::getpid(), SIGTERM);
+    if (labels.size() == 11) ::raise(SIGTERM);
   });
 
   EXPECT_THROW(
