@@ -92,9 +92,24 @@ for n in range(1, 15):
 with open(path, "w") as f:
     config.write(f, space_around_delimiters=False)
 PY
+# The user's runtime folder, which a desktop login names in XDG_RUNTIME_DIR, holds the
+# program's lock file. Where no login named one, Qt says so on every start and takes
+# runtime-<user> in the temporary folder: the script names that same folder, private to the
+# user (mode 0700) as Qt wants it, so a program started by hand finds the same lock.
+runtime=${XDG_RUNTIME_DIR:-}
+if [ -z "$runtime" ]; then
+  tmp=${TMPDIR:-/tmp}
+  runtime=${tmp%/}/runtime-$(id -un)
+  mkdir -p -m 0700 "$runtime" 2>/dev/null || true
+  # Someone else's folder, or a link, is not used: Qt then says why and takes none.
+  if [ -L "$runtime" ] || [ ! -d "$runtime" ] || [ ! -O "$runtime" ] ||
+    ! chmod 0700 "$runtime" 2>/dev/null; then
+    runtime=
+  fi
+fi
 cd "$demo"
 starting=1
-XDG_CONFIG_HOME="$demo/config" "$program" "$@" &
+XDG_CONFIG_HOME="$demo/config" XDG_RUNTIME_DIR="$runtime" "$program" "$@" &
 prog=$!
 status=0
 wait "$prog" || status=$?

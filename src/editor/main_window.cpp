@@ -278,10 +278,11 @@ void FrmMain::close_when_idle() {
 
 void FrmMain::show_close_waits() {
   // The close box does nothing else that the user could see until the operation is over:
-  // the module's status label says that the program ends then.
+  // the module's status label says that the program ends then. The notice passes through
+  // the label and leaves the size of its column as the status lines gave it.
   WindowPort& w = kv::window();  // the port, not the widget's own window
   if (w.caption("LB_KVInfo") != msg().msg_ende_nach_vorgang)
-    w.set_caption("LB_KVInfo", msg().msg_ende_nach_vorgang);
+    w.set_progress_caption("LB_KVInfo", msg().msg_ende_nach_vorgang);
 }
 
 void FrmMain::run_unload(int16_t& cancel) {

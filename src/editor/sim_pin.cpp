@@ -91,7 +91,8 @@ class ChangeShown {
     if (QLabel* panel = status_text_panel()) panel_ = panel->text();
   }
   ~ChangeShown() {
-    show(label_);
+    // A close of the window that waits for the change keeps the label's notice of it.
+    if (!frmMain().close_waits()) window().set_caption("LB_KVInfo", label_);
     if (QLabel* panel = status_text_panel()) panel->setText(panel_);
   }
   ChangeShown(const ChangeShown&) = delete;
@@ -100,16 +101,11 @@ class ChangeShown {
   void seconds_left(int seconds) {
     const std::string text =
         msg().msg_spi_wird_geaendert + std::to_string(seconds) + msg().msg_sekunden_uebrig;
-    show(text);
+    if (!frmMain().close_waits()) window().set_progress_caption("LB_KVInfo", text);
     if (QLabel* panel = status_text_panel()) panel->setText(from_cp1252(text));
   }
 
  private:
-  // A close of the window that waits for the change keeps the label's notice of it.
-  static void show(const std::string& text) {
-    if (!frmMain().close_waits()) window().set_caption("LB_KVInfo", text);
-  }
-
   HeldButtons held_;
   std::string label_;
   QString panel_;

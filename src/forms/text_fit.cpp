@@ -30,7 +30,7 @@ constexpr const char* kShownText = "kvShownText";
 // it.
 constexpr const char* kOwnSize = "kvOwnSize";
 constexpr const char* kColumnSize = "kvColumnSize";
-// A button's text that stands in for its caption for a while.
+// A label's or button's text that stands in for its caption for a while.
 constexpr const char* kStandInText = "kvStandInText";
 // Marks a window that fits its texts.
 constexpr const char* kFitsTexts = "kvFitsTexts";
@@ -483,8 +483,8 @@ bool shows_stand_in(const QWidget* control) {
 
 // Fits a label or button, then gives its column one size: the smallest that a control of the
 // column needs on its own. The others are fitted again when that size changes. A text that
-// stands in for a button's caption takes the column's size and leaves the need of the
-// caption in place: the column does not change for the length of an operation.
+// stands in for a caption takes the column's size and leaves the need of the caption in
+// place: the column does not change for the length of an operation.
 void fit_in_column(QWidget* control) {
   if (shows_stand_in(control)) {
     const QVariant given = control->property(kColumnSize);
@@ -516,24 +516,35 @@ void fit_text(QWidget* w) {
     fit_in_column(w);
 }
 
-bool set_control_text(QWidget* control, const QString& text) {
+namespace {
+
+bool set_text(QWidget* control, const QString& text) {
   if (auto* label = qobject_cast<QLabel*>(control))
     label->setText(text);
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
     button->setText(text);
   else
     return false;
+  return true;
+}
+
+}  // namespace
+
+bool set_control_text(QWidget* control, const QString& text) {
+  if (!set_text(control, text)) return false;
+  // A caption ends the text that stood in for the one before, also when it reads the same.
+  control->setProperty(kStandInText, QVariant());
   // A hidden window fits its texts when it is shown.
   if (control->window()->isVisible()) fit_text(control);
   return true;
 }
 
 bool set_stand_in_text(QWidget* control, const QString& text) {
-  auto* button = qobject_cast<QPushButton*>(control);
-  if (button == nullptr) return set_control_text(control, text);
-  button->setProperty(kStandInText, text);
-  button->setText(text);
-  if (button->window()->isVisible()) fit_text(button);
+  if (qobject_cast<QLabel*>(control) == nullptr && qobject_cast<QPushButton*>(control) == nullptr)
+    return set_control_text(control, text);
+  set_text(control, text);
+  control->setProperty(kStandInText, text);
+  if (control->window()->isVisible()) fit_text(control);
   return true;
 }
 

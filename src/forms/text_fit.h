@@ -23,10 +23,11 @@ void fit_text(QWidget* control);
 // text fits at once, a hidden window fits it when it is shown. Any other control keeps its
 // text (as does a null control), and the answer is false.
 bool set_control_text(QWidget* control, const QString& text);
-// Gives a button a text that stands in for its caption for a while (an operation's
-// percentage) until a caption is set again: the button shows it at the size its column has,
-// and the column keeps the size that the button's caption gave it. Any other control takes
-// it as set_control_text gives it.
+// Gives a label or button a text that stands in for its caption for a while (an operation's
+// percentage on a button, the seconds left or a notice in a status label) until a caption is
+// set again: the control shows it at the size its column has, and the column keeps the size
+// that the control's caption gave it. Any other control takes it as set_control_text gives
+// it.
 bool set_stand_in_text(QWidget* control, const QString& text);
 // Fits every control of a window, on every tab page.
 void fit_texts(QWidget* window);

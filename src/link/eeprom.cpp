@@ -95,6 +95,9 @@ int32_t EEPwrite() {
   const int32_t eeplen = mb.eeplen;
   // Address 0 and the last address are never written.
   for (int32_t i = 1; i <= eeplen - 1; ++i) {
+    // Between two bytes, not only in the pause after an erased byte, which an image may hold
+    // nowhere: a close box then says at once that the program ends after the write.
+    handle_pending_window_messages();
     show_write_progress("CBut_EEPtoKV", int64_t{i} * 100 / eeplen);
     const uint8_t value = mb.eep[static_cast<size_t>(i)];
     write_eeprom(i, value);

@@ -1,6 +1,5 @@
 // Flash programming: erase the chip, then load and write the code page by page, each page
 // confirmed by reading its last programmed byte back.
-#include <QCoreApplication>
 #include <optional>
 
 #include "images/modbuffer.h"
@@ -17,10 +16,6 @@ namespace kv {
 namespace {
 
 constexpr int64_t kPageTimeoutMs = 2000;
-
-void handle_window_messages() {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
 
 // The erase is the point of no return, so everything that could stop the programming
 // half-way is checked before it: there is code, it fits the processor's flash, and the
@@ -60,7 +55,7 @@ int32_t romwrite() {
   };
   const int32_t last = (romlen - 1) / 2;
   for (int32_t i = 0; i <= last; ++i) {
-    handle_window_messages();
+    handle_pending_window_messages();
     show_write_progress("CBut_ROMtoKV", int64_t{i} * 200 / romlen);
 
     const uint8_t lo = at(2 * int64_t{i});

@@ -78,4 +78,10 @@ void WaitMs(int32_t ms) {
   }
 }
 
+void handle_pending_window_messages() {
+  if (QCoreApplication::instance() == nullptr) return;
+  QCoreApplication::processEvents();
+  throw_pending_end();
+}
+
 }  // namespace kv

@@ -20,4 +20,10 @@ void reset_tick_source();
 // and clicks run in between, and sleeps through the last two milliseconds.
 void WaitMs(int32_t ms);
 
+// Handles the window messages that wait, without a pause: a long operation that pauses only
+// briefly calls it between two exchanges with the module, so that the window answers a
+// close box or a click while the operation goes on. An end of the program from a window
+// event is thrown here, as a long pause throws it.
+void handle_pending_window_messages();
+
 }  // namespace kv

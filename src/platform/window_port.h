@@ -30,9 +30,10 @@ class WindowPort {
   virtual void set_caption(const std::string& control, const std::string& text,
                            bool repaint = false) = 0;
   virtual std::string caption(const std::string& control) const = 0;
-  // A button's percentage while an operation runs, shown at once in place of its caption
-  // until a caption is set again. The window keeps the button's column at the size that the
-  // caption gave it.
+  // A text that passes through a button's or label's caption while an operation runs (a
+  // button's percentage, a status label's seconds left or notice), shown at once in place of
+  // its caption until a caption is set again. The window keeps the control's column at the
+  // size that the caption gave it.
   virtual void set_progress_caption(const std::string& control, const std::string& text) {
     set_caption(control, text, true);
   }

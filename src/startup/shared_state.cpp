@@ -12,6 +12,7 @@
 #include "images/module_values.h"
 #include "link/modisp.h"
 #include "platform/end_program.h"
+#include "platform/end_signals.h"
 #include "platform/msg_strings.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
@@ -30,6 +31,7 @@ void reset_shared_state() {
   attach_window(nullptr);
   reset_sound_player();
   reset_program_ender();
+  reset_end_signals();
   reset_tick_source();
   // images
   reset_modBuffer();

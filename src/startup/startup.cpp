@@ -17,6 +17,7 @@
 #include "images/version_selection.h"
 #include "link/modisp.h"
 #include "platform/end_program.h"
+#include "platform/end_signals.h"
 #include "platform/msg_strings.h"
 #include "platform/serial.h"
 #include "platform/single_instance.h"
@@ -174,6 +175,10 @@ void Main() {
   FrmMain& main = frmMain();
   main.set_unload_procedure([](int16_t& cancel) { Form_Unload(cancel); });
   attach_window(&main_window_port());
+  // A logout, a shutdown, Ctrl+C or a closed terminal closes the main window as its close
+  // box does: after a running module operation, with the module out of programming mode,
+  // the port closed and the lock file removed.
+  close_on_end_signals([] { frmMain().close(); });
   main.Timer1()->stop();
 
   // One instance only. The texts are not applied yet: this message is German always.

@@ -1,6 +1,9 @@
 // The demo script tools/run.sh with a stand-in for the program: however the program ends,
 // the script leaves no box of its demo running and exits with the program's status.
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,8 +25,9 @@ class RunScript : public kvtest::KvTest {
   void SetUp() override {
     KvTest::SetUp();
     demo_ = path("demo");
-    // The stand-in notes that it ran and whether the box's line was there, then ends as
-    // its argument says: with that status, by a crash, or not until it is ended.
+    // The stand-in notes that it ran, whether the box's line was there and the runtime folder
+    // it was given, then ends as its argument says: with that status, by a crash, or not
+    // until it is ended.
     const std::string stand_in = path("stand-in.sh");
     QFile file(QString::fromStdString(stand_in));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -31,6 +35,7 @@ class RunScript : public kvtest::KvTest {
         "#!/bin/sh\n"
         "[ -e kvbox-line ] && echo line > stand-in.line\n"
         "echo $$ > stand-in.pid\n"
+        "printf %s \"${XDG_RUNTIME_DIR-}\" > stand-in.runtime\n"
         "case \"$1\" in\n"
         "  crash) kill -SEGV $$ ;;\n"
         "  wait) exec sleep 600 ;;\n"
@@ -115,6 +120,56 @@ TEST_F(RunScript, EndsTheBoxAndExitsWithTheProgramsStatus) {
     start(c.how);
     EXPECT_EQ(finish(), c.status);
     EXPECT_TRUE(exists("stand-in.line"));  // the program ran with the box's line there
+    expect_box_ended_cleanly();
+  }
+}
+
+// Where no desktop login named the user's runtime folder (XDG_RUNTIME_DIR), Qt says so on
+// every start and takes runtime-<user> in the temporary folder. The script gives the program
+// that folder, private to the user (mode 0700, owned by the user), and passes a runtime folder
+// that a login named on unchanged.
+TEST_F(RunScript, TheProgramGetsThePrivateRuntimeFolderThatQtLooksFor) {
+  const QString tmp = QString::fromStdString(path("tmp"));
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const QString runtime = tmp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+  const struct {
+    const char* name;
+    QString given;    // empty: not set
+    int folder_mode;  // the folder's mode before the start, 0: no folder yet
+    QString expected;
+  } cases[] = {
+      {"no folder yet", {}, 0, runtime},
+      {"a folder others may read", {}, 0755, runtime},
+      {"named by a login", QStringLiteral("/run/user/4242"), 0, QStringLiteral("/run/user/4242")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(runtime).removeRecursively();
+    if (c.folder_mode != 0) {
+      ASSERT_TRUE(QDir().mkpath(runtime));
+      ASSERT_EQ(::chmod(runtime.toLocal8Bit().constData(), static_cast<mode_t>(c.folder_mode)), 0);
+    }
+    QProcessEnvironment env = script_.processEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    if (c.given.isEmpty())
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), c.given);
+    script_.setProcessEnvironment(env);
+    start("0");
+    EXPECT_EQ(finish(), 0);
+    QFile given(QString::fromStdString(demo("stand-in.runtime")));
+    ASSERT_TRUE(given.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(given.readAll()).toStdString(), c.expected.toStdString());
+    if (c.given.isEmpty()) {
+      struct stat folder {};
+      ASSERT_EQ(::lstat(runtime.toLocal8Bit().constData(), &folder), 0);
+      EXPECT_TRUE(S_ISDIR(folder.st_mode));
+      EXPECT_EQ(folder.st_mode & 07777, 0700u);
+      EXPECT_EQ(folder.st_uid, ::getuid());
+    }
     expect_box_ended_cleanly();
   }
 }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "commands/code_file_dialog.h"
@@ -670,6 +673,40 @@ TEST_F(CodeUpdate, NothingInterruptsAWrite) {
   EXPECT_EQ(unloads, std::vector<bool>{false});
 }
 
+// The close box during the parameter write: the module's status label says at once that the
+// program ends after the write, not only once the write pauses after an erased byte (0xFF),
+// which an image may hold nowhere. The write then runs to its end before the window closes.
+TEST_F(CodeUpdate, AClosedWindowSaysAtOnceThatItEndsAfterTheParameterWrite) {
+  start_module(spec_, valid_eeprom("v1-02j-27", 2048, "Pumpe"));
+  std::vector<bool> unloads;  // module busy at each run of the unload procedure
+  kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+  kv::frmMain().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&kv::frmMain()));
+  auto& eep = kv::modBuffer().eep;
+  for (size_t i = 0; i < eep.size(); ++i) eep[i] = static_cast<uint8_t>(0x10 + i % 0xC0);
+  // The label at each new percentage of the write (0 % first); at 10 % the window system asks
+  // the window to close, as its close box does.
+  std::vector<std::string> labels;
+  kv::set_sound_player([&](const std::string& file) {
+    if (file != "tick.wav") return;
+    labels.push_back(caption("LB_KVInfo"));
+    if (labels.size() == 11)
+      QCoreApplication::postEvent(kv::frmMain().windowHandle(), new QCloseEvent);
+  });
+
+  EXPECT_EQ(kv::EEPwrite(), 1);
+
+  const std::string notice = "das Programm wird beendet, sobald der laufende Vorgang fertig ist";
+  ASSERT_EQ(labels.size(), 100u);  // 0 % to 99 %
+  const auto first = std::find(labels.begin(), labels.end(), notice);
+  EXPECT_EQ(first - labels.begin(), 11) << "the percentage that first shows the notice";
+  EXPECT_TRUE(std::all_of(first, labels.end(), [&](const std::string& l) { return l == notice; }));
+  EXPECT_TRUE(unloads.empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }));
+  EXPECT_EQ(unloads, std::vector<bool>{false});
+  kv::frmMain().set_unload_procedure(nullptr);
+}
+
 // The close box during the code update: the update runs to its own end, and meanwhile the
 // module's status label says that the program ends once it is over.
 TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
@@ -709,29 +746,55 @@ TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
 }
 
 // A close that waits for a module operation keeps saying so in the module's status label,
-// also when the operation writes the label meanwhile, and closes once it is over. In English
-// too.
+// also when the operation writes the label meanwhile, and closes once it is over. The notice
+// passes through the label: it shows whole, and the other status lines of its column (one
+// left edge and width) keep the size that their own lines gave the column. In both languages.
 TEST_F(CodeUpdate, AClosedWindowKeepsSayingSoUntilTheOperationIsOver) {
-  kv::settings_values().lang = 1;
-  kv::main_texte_uk();
-  std::vector<bool> unloads;
-  kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
-  kv::frmMain().show();
-  const std::string notice =
-      "KV-Programmer will exit as soon as the running operation has finished";
-  {
-    const kv::ModuleBusy operation;
-    kv::frmMain().close();
-    EXPECT_EQ(caption("LB_KVInfo"), notice);
-    EXPECT_TRUE(shows_its_text(kv::control<QLabel>("LB_KVInfo")));
-    // As the update's parameter write reads the module's identity again.
-    kv::window().set_caption("LB_KVInfo", "SN15123 at COM1:");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return caption("LB_KVInfo") == notice; }));
-    EXPECT_TRUE(unloads.empty());
+  const struct {
+    int lang;
+    void (*texts)();
+    std::string notice, module_line;
+  } languages[] = {
+      {0, kv::main_texte_de, "das Programm wird beendet, sobald der laufende Vorgang fertig ist",
+       "SN15123 an COM1:"},
+      {1, kv::main_texte_uk,
+       "KV-Programmer will exit as soon as the running operation has finished", "SN15123 at COM1:"},
+  };
+  const auto status_sizes = [] {
+    std::vector<double> sizes;
+    for (const char* name : {"LB_EEPInfo", "LB_ROMInfo"})
+      sizes.push_back(kv::control<QLabel>(name)->font().pointSizeF());
+    return sizes;
+  };
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.notice);
+    kv::settings_values().lang = language.lang;
+    language.texts();
+    std::vector<bool> unloads;
+    kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+    kv::frmMain().SSTab1()->setCurrentIndex(3);
+    kv::frmMain().show();
+    kv::WindowPort& port = kv::window();
+    port.set_caption("LB_EEPInfo", "File=Anlage1, v1-02j-27");
+    port.set_caption("LB_KVInfo", language.module_line);
+    port.set_caption("LB_ROMInfo", "File=v1-02j-27, v1-02j-27");
+    const std::vector<double> sizes = status_sizes();
+    {
+      const kv::ModuleBusy operation;
+      kv::frmMain().close();
+      EXPECT_EQ(caption("LB_KVInfo"), language.notice);
+      EXPECT_TRUE(shows_its_text(kv::control<QLabel>("LB_KVInfo")));
+      EXPECT_EQ(status_sizes(), sizes);
+      // As the update's parameter write reads the module's identity again.
+      port.set_caption("LB_KVInfo", language.module_line);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return caption("LB_KVInfo") == language.notice; }));
+      EXPECT_EQ(status_sizes(), sizes);
+      EXPECT_TRUE(unloads.empty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }));
+    EXPECT_EQ(unloads, std::vector<bool>{false});
+    kv::frmMain().set_unload_procedure(nullptr);
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }));
-  EXPECT_EQ(unloads, std::vector<bool>{false});
-  kv::frmMain().set_unload_procedure(nullptr);
 }
 
 // While the flash is written the button shows its percentage; a click on it then starts

@@ -2,6 +2,7 @@
 // real windows.
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,9 +124,15 @@ TEST_F(StartupDialogs, MinutesRuleRunsOnTheProgramsTextAndOkStoresTheSettings) {
 
 // Minutes typed into the shown start dialog: the text stays as typed while it can still
 // become a valid value, and the whole rule (empty -> 10, 1 -> 2) follows when the editing
-// ends: OK, the focus moving on, Enter. A number above 59 becomes 10 at once. idle_limit and
-// the stored "totmon" are those of the text shown when OK is pressed.
+// ends: OK, the focus moving on, Enter. A number above 59 becomes 10 at once. The focus that
+// goes to another window or to the box's context menu and comes back ends no editing: "1",
+// then "5" after it, is 15. idle_limit and the stored "totmon" are those of the text shown
+// when OK is pressed.
 TEST_F(StartupDialogs, TypedMinutesTakeTheRuleWhenTheirEditingEnds) {
+  // Steps among the keys: the focus goes to another window, or to the box's context menu, and
+  // comes back.
+  static constexpr const char* kOtherWindow = "<other window>";
+  static constexpr const char* kContextMenu = "<context menu>";
   enum class End { Ok, OkKeepingFocus, Tab, Enter };
   const struct {
     std::vector<const char*> keys;
@@ -145,6 +152,11 @@ TEST_F(StartupDialogs, TypedMinutesTakeTheRuleWhenTheirEditingEnds) {
       {{"0"}, "0", End::Ok, "0", 0},
       {{"1"}, "1", End::OkKeepingFocus, "2", 120},
       {{"5", "9"}, "59", End::Enter, "59", 3540},
+      {{"1", kOtherWindow, "5"}, "15", End::Ok, "15", 900},
+      {{"1", kContextMenu, "5"}, "15", End::Ok, "15", 900},
+      {{"6", kOtherWindow, "0"}, "10", End::Ok, "10", 600},
+      {{"6", kContextMenu, "0"}, "10", End::Ok, "10", 600},
+      {{"1", kOtherWindow}, "1", End::Ok, "2", 120},
   };
   kv::SaveSetting("Startup", "seriennum", "15042");  // OK goes on without the hints
   for (const auto& row : rows) {
@@ -159,7 +171,27 @@ TEST_F(StartupDialogs, TypedMinutesTakeTheRuleWhenTheirEditingEnds) {
     QTest::keyClick(s.CBenglish, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), s.Text2);
     QTest::keyClick(s.Text2, Qt::Key_Backspace);
-    for (const char* key : row.keys) QTest::keyClicks(s.Text2, QString::fromUtf8(key));
+    for (const char* key : row.keys) {
+      if (key == kOtherWindow) {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        s.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+      } else if (key == kContextMenu) {
+        const QPoint at = s.Text2->rect().center();
+        QContextMenuEvent menu_asked(QContextMenuEvent::Mouse, at, s.Text2->mapToGlobal(at));
+        QApplication::sendEvent(s.Text2, &menu_asked);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        menu->close();
+      } else {
+        QTest::keyClicks(s.Text2, QString::fromUtf8(key));
+      }
+      ASSERT_EQ(QApplication::focusWidget(), s.Text2);
+    }
     EXPECT_EQ(s.Text2->text().toStdString(), row.typed);
     switch (row.end) {
       case End::Ok:

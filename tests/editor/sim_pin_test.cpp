@@ -22,6 +22,7 @@
 #include "editor/inactivity_close.h"
 #include "editor_fixture.h"
 #include "fixture.h"
+#include "forms/text_fit.h"
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
 #include "images/module_values.h"
@@ -30,6 +31,7 @@
 #include "platform/msg_strings.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
+#include "startup/main_window_port.h"
 #include "support/box_launcher.h"
 #include "texts/texts.h"
 #include "transfer/transfer.h"
@@ -288,6 +290,43 @@ TEST_F(SimPin, TheChangeShowsTheSecondsLeftAndHoldsTheButtons) {
   EXPECT_EQ(panel->text(), panel_before);
   for (size_t k = 0; k < buttons.size(); ++k)
     EXPECT_EQ(window_.enabled(buttons[k]), before[k]) << buttons[k];
+}
+
+// The seconds left pass through the module's status label: they show whole in the label, the
+// other status lines of its column (one left edge and width) keep the size that their own
+// lines gave the column, and the label's own line comes back at that size.
+TEST_F(SimPin, TheSecondsLeftLeaveTheStatusColumnsSize) {
+  start_module(4711);
+  kv::main_texte_de();
+  kv::attach_window(&kv::main_window_port());
+  kv::WindowPort& port = kv::window();
+  port.set_caption("LB_EEPInfo", "File=Anlage1, v1-02j-27");
+  port.set_caption("LB_KVInfo", "SN15123 an COM1:");
+  port.set_caption("LB_ROMInfo", "File=v1-02j-27, v1-02j-27");
+  const auto sizes = [] {
+    std::vector<double> now;
+    for (const char* name : {"LB_EEPInfo", "LB_ROMInfo", "LB_KVInfo"})
+      now.push_back(kv::control<QLabel>(name)->font().pointSizeF());
+    return now;
+  };
+  const std::vector<double> before = sizes();
+  const std::vector<double> others(before.begin(), before.begin() + 2);
+  std::vector<size_t> jumps, cut;  // the pauses at which the other lines changed, the text cut
+  on_pause_ = [&](size_t n) {
+    const std::vector<double> now = sizes();
+    if (std::vector<double>(now.begin(), now.begin() + 2) != others) jumps.push_back(n);
+    if (!kv::text_fits_control(kv::control<QLabel>("LB_KVInfo"))) cut.push_back(n);
+  };
+  kv::set_next_msg_answer(MsgAnswer::Left);
+  kv::set_next_msg_answer(MsgAnswer::Ok);
+  enter_pin("0815");
+
+  EXPECT_EQ(port.caption("LB_KVInfo"), "SN15123 an COM1:");
+  EXPECT_EQ(kv::control<QLabel>("LB_KVInfo")->text(), QString::fromUtf8("SN15123 an COM1:"));
+  EXPECT_EQ(pauses_.size(), 181u);
+  EXPECT_EQ(jumps, std::vector<size_t>{});
+  EXPECT_EQ(cut, std::vector<size_t>{});
+  EXPECT_EQ(sizes(), before);
 }
 
 // The end of the change is the user's activity: the inactivity time starts again from its

@@ -3,6 +3,8 @@
 // the report when no box answers, and the ends.
 #include "startup/startup.h"
 
+#include <signal.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -17,9 +19,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 
+#include "commands/module_commands.h"
 #include "commands/parameter_file_dialogs.h"
 #include "commands/programmer_tab.h"
 #include "dialogs/frm_info.h"
@@ -39,10 +43,13 @@
 #include "images/version_selection.h"
 #include "link/modisp.h"
 #include "platform/end_program.h"
+#include "platform/end_signals.h"
 #include "platform/msg_strings.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "platform/single_instance.h"
+#include "platform/sound.h"
+#include "platform/wait.h"
 #include "support/box_launcher.h"
 #include "support/test_env.h"
 
@@ -663,7 +670,41 @@ TEST_F(Startup, ClosingTheStartDialogWhileOkWaitsForTheHintsEndsTheProgram) {
 // Closing the window and the inactivity end release the module alike: the last thing the
 // module hears is the leave-programming command, the port is closed, and the instance's lock
 // file goes with the program, so the next start finds none.
-TEST_F(Startup, ClosingTheWindowAndTheInactivityEndLeaveProgrammingModeAndClosePort) {
+// The three signals with the default action they have in a program started from a terminal,
+// for the length of a test; the test program itself may have been started with one ignored
+// (a background job of a script).
+class DefaultEndSignals {
+ public:
+  DefaultEndSignals() {
+    for (size_t k = 0; k < kSignals.size(); ++k) {
+      struct sigaction action {};
+      action.sa_handler = SIG_DFL;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(kSignals[k], &action, &before_[k]);
+    }
+  }
+  ~DefaultEndSignals() {
+    kv::reset_end_signals();
+    for (size_t k = 0; k < kSignals.size(); ++k) ::sigaction(kSignals[k], &before_[k], nullptr);
+  }
+  DefaultEndSignals(const DefaultEndSignals&) = delete;
+  DefaultEndSignals& operator=(const DefaultEndSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+  std::array<struct sigaction, 3> before_{};
+};
+
+// Sends the signal to this process (its handler has run when raise returns) and handles window
+// messages until the program's end, which the wait throws; a program that ignored the signal
+// would run on, and the test fails after a while.
+void end_by_signal(int signal) {
+  ASSERT_EQ(::raise(signal), 0);
+  for (int k = 0; k < 600; ++k) kv::WaitMs(50);
+}
+
+TEST_F(Startup, TheCloseBoxTheInactivityEndAndEndSignalsLeaveProgrammingModeAndClosePort) {
+  const DefaultEndSignals default_signals;
   const std::vector<std::pair<const char*, std::function<void()>>> ends = {
       // The window's close box: the end is held in the close event's handler and thrown here.
       {"close box",
@@ -678,6 +719,10 @@ TEST_F(Startup, ClosingTheWindowAndTheInactivityEndLeaveProgrammingModeAndCloseP
          kv::inactivity().idle_left = 1;
          kv::Timer1_Timer();
        }},
+      // A logout or shutdown, Ctrl+C in the terminal, the terminal closed.
+      {"SIGTERM", [] { end_by_signal(SIGTERM); }},
+      {"SIGINT", [] { end_by_signal(SIGINT); }},
+      {"SIGHUP", [] { end_by_signal(SIGHUP); }},
   };
   bool first = true;
   for (const auto& [name, end] : ends) {
@@ -703,6 +748,56 @@ TEST_F(Startup, ClosingTheWindowAndTheInactivityEndLeaveProgrammingModeAndCloseP
     ASSERT_TRUE(box->stop());
     EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
   }
+}
+
+// An end signal during the parameter write ends the program as the close box does: the write
+// runs to its end while the module's status label says that the program ends after it; then
+// the module leaves programming mode, the port is closed and the lock file removed.
+TEST_F(Startup, AnEndSignalWaitsForTheParameterWrite) {
+  const DefaultEndSignals default_signals;
+  Module m;
+  write_code_file(m);
+  auto box = start_box(m, {});
+  press_ok_when_shown();
+  ASSERT_TRUE(run_main());
+  kv::CBut_EEPfromKV_Click();
+  ASSERT_TRUE(enabled("CBut_EEPtoKV"));
+  std::vector<std::string> labels;  // the module's status label at each new percentage
+  kv::set_sound_player([&](const std::string& file) {
+    if (file != "tick.wav") return;
+    labels.push_back(text("LB_KVInfo"));
+    if (labels.size() == 11) ::raise(SIGTERM);
+  });
+
+  EXPECT_THROW(
+      {
+        kv::CBut_EEPtoKV_Click();
+        for (int k = 0; k < 600; ++k) kv::WaitMs(50);
+      },
+      ProgramEnded);
+
+  EXPECT_EQ(ends_, std::vector<int>{0});
+  EXPECT_FALSE(kv::mscomm().is_open());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("instance.lock"))));
+  ASSERT_EQ(labels.size(), 100u);  // 0 % to 99 %: the write ran to its end
+  const std::string notice =
+      "KV-Programmer will exit as soon as the running operation has finished";
+  const auto first = std::find(labels.begin(), labels.end(), notice);
+  EXPECT_NE(first, labels.end());
+  EXPECT_TRUE(std::all_of(first, labels.end(), [&](const std::string& l) { return l == notice; }));
+  ASSERT_TRUE(box->stop());
+  // Every byte but the first and the last, then the leave-programming command.
+  const std::vector<std::string> commands = box->commands();
+  size_t writes = 0, last_write = 0, last_leave = 0;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i].find("write eeprom") != std::string::npos) {
+      ++writes;
+      last_write = i;
+    }
+    if (commands[i] == "leave programming mode") last_leave = i;
+  }
+  EXPECT_EQ(writes, 2046u);
+  EXPECT_GT(last_leave, last_write);
 }
 
 // After the start nothing can be edited until parameters are loaded: every text box and
