@@ -901,7 +901,7 @@ TEST_F(CodeUpdate, ABackupCutBeforeItsLastFilterByteIsRefused) {
 struct OtherModule {
   const char* name;
   int cpu;  // 0: no box comes back
-  ModuleSpec spec;
+  ModuleSpec module;
   bool erased;  // its flash erased throughout
   std::vector<std::string> args;
   const char* reason;
@@ -941,10 +941,10 @@ class RunModule : public CodeUpdate, public ::testing::WithParamInterface<OtherM
     ASSERT_TRUE(box_->save());
     run_flash_ = box_->flash();
     run_eeprom_ = box_->eeprom();
-    Bytes block = module_calib_block(m.spec);
-    other_flash_ = module_flash(m.spec, block);
+    Bytes block = module_calib_block(m.module);
+    other_flash_ = module_flash(m.module, block);
     if (m.erased) std::fill(other_flash_.begin(), other_flash_.end(), 0xFF);
-    other_eeprom_ = valid_eeprom(m.spec.version, m.cpu == 32 ? 1024 : 2048, "Tor");
+    other_eeprom_ = valid_eeprom(m.module.version, m.cpu == 32 ? 1024 : 2048, "Tor");
     ASSERT_NO_FATAL_FAILURE(swap_module(m.cpu, other_flash_, other_eeprom_, m.args));
   }
   void put_run_module_back() { ASSERT_NO_FATAL_FAILURE(swap_module(644, run_flash_, run_eeprom_)); }
