@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 
 #include "files_fixture.h"
 #include "support/other_users.h"
@@ -26,6 +27,20 @@ Bytes counting(size_t n, uint8_t start = 0) {
   Bytes bytes(n);
   for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(start + i * 7);
   return bytes;
+}
+
+// Runs `act` while this process may write no file past `limit` bytes, as a disk that fills
+// up in the middle of a write stops it.
+void with_file_size_limit(rlim_t limit, const std::function<void()>& act) {
+  struct rlimit old_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = limit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  act();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
 }
 
 TEST(Scramble, IsItsOwnInverseAndKeepsOffsetsOutsideTheMask) {
@@ -152,17 +167,11 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
   const Bytes before = read_file("keep.kvb");
 
   // The disk fills up in the middle of the new content.
-  struct rlimit old_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 50;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   int32_t n = 199;
   kv::WriteFailure failure = kv::WriteFailure::None;
-  const bool written = kv::writeFi("keep.kvb", counting(200, 1), n, &failure);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  bool written = true;
+  with_file_size_limit(50,
+                       [&] { written = kv::writeFi("keep.kvb", counting(200, 1), n, &failure); });
   EXPECT_FALSE(written);
   EXPECT_EQ(failure, kv::WriteFailure::CannotWrite);
   EXPECT_EQ(n, 199);
@@ -229,15 +238,7 @@ TEST_F(KvbFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
   Bytes after_cut;
   auto act = [&] {
     // The disk fills up in the middle of the new content.
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 150;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    cut = write("locked/open.kvb", counting(200, 1));
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    with_file_size_limit(150, [&] { cut = write("locked/open.kvb", counting(200, 1)); });
     after_cut = read_file("locked/open.kvb");
 
     in_place = write("locked/open.kvb", counting(200, 2));
