@@ -1041,10 +1041,13 @@ TEST_P(RunModule, TheUpdateWritesOnlyTheRunsModule) {
                  moment == SerialDialog ? swap_now : std::function<void()>{});
     answer_value("frmspi", QStringLiteral("4321"), true,
                  moment == PinDialog ? swap_now : std::function<void()>{});
+    // The module is exchanged once, when the confirmation comes up; the hook stays set and
+    // lets every later message pass.
+    bool swapped = false;
     if (moment == Confirmation)
-      kv::scripted_answers().on_shown = [&](const QString& text) {
-        if (!text.startsWith("Wenn Sie wirklich den Programmcode updaten")) return;
-        kv::scripted_answers().on_shown = nullptr;
+      kv::scripted_answers().on_shown = [&swapped, &swap_now](const QString& text) {
+        if (swapped || !text.startsWith("Wenn Sie wirklich den Programmcode updaten")) return;
+        swapped = true;
         swap_now();
       };
     // The PIN message and the confirmation, unless the run stops before them; then the
@@ -1068,6 +1071,8 @@ TEST_P(RunModule, TheUpdateWritesOnlyTheRunsModule) {
     }
     EXPECT_FALSE(success_told());
     expect_other_untouched();
+    EXPECT_EQ(swapped, moment == Confirmation);
+    kv::scripted_answers().on_shown = nullptr;
     TearDown();
     SetUp();
   }
