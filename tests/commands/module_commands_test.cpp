@@ -274,6 +274,7 @@ TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
   kv::CBut_EEPtoFi_Click();
   const Bytes loaded = read_kvb("Halle23a.kvb");
   ASSERT_EQ(loaded.size(), 2048u + 10u);
+  const auto image = kv::modBuffer().eep;
   kv::editor_vars().spi_pending = true;
   kv::frmMain().spi_pending_value = "0815";
   const std::string button_caption = caption("CBut_EEPtoKV");
@@ -308,6 +309,9 @@ TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
 
   ASSERT_TRUE(box_->save());
   EXPECT_EQ(box_->eeprom(), eeprom);
+  // Not the image prepared for the module, with the editor's values and the pending PIN in
+  // both words: the save takes the editor's values anew, so only the image itself shows it.
+  EXPECT_EQ(kv::modBuffer().eep, image);
   kv::set_next_file_answer("Halle23");
   kv::CBut_EEPtoFi_Click();
   const Bytes saved = read_kvb("Halle23.kvb");
