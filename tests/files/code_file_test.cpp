@@ -1,6 +1,7 @@
 #include "files/code_file.h"
 
 #include <QDir>
+#include <string>
 
 #include "files/kvb_file.h"
 #include "files/parameter_file.h"
@@ -453,6 +454,21 @@ TEST_F(CodeFileTest, TheBackupsPlaceIsJudgedByTheSerialNumberItHolds) {
   oversized.resize(131074, 0xFF);
   Bytes oversized_other = kvfixture::backup_file(other);
   oversized_other.resize(131074, 0xFF);
+  const auto place_name = [](kv::BackupPlace place) -> std::string {
+    switch (place) {
+      case kv::BackupPlace::Missing:
+        return "missing";
+      case kv::BackupPlace::NotAFile:
+        return "not a file";
+      case kv::BackupPlace::Foreign:
+        return "another module's";
+      case kv::BackupPlace::Unusable:
+        return "unusable";
+      case kv::BackupPlace::Own:
+        return "its own";
+    }
+    return "";
+  };
   enum class Put { Nothing, File, Folder };
   struct Case {
     const char* what;
@@ -488,7 +504,7 @@ TEST_F(CodeFileTest, TheBackupsPlaceIsJudgedByTheSerialNumberItHolds) {
 
     const kv::BackupInPlace found = kv::judge_backup_place("16001");
 
-    EXPECT_EQ(found.place, c.place);
+    EXPECT_EQ(place_name(found.place), place_name(c.place));
     EXPECT_EQ(found.serial, c.serial);
     ASSERT_EQ(found.file.has_value(), c.place == kv::BackupPlace::Own);
     if (found.file) {

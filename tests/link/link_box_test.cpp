@@ -142,6 +142,19 @@ TEST_F(LinkBox, EachSearchSaysWhatItFound) {
     std::vector<std::string> args;
     kv::BehindBox found;
   };
+  const auto found_name = [](kv::BehindBox found) -> std::string {
+    switch (found) {
+      case kv::BehindBox::RunModule:
+        return "the run's module";
+      case kv::BehindBox::NoBox:
+        return "no box";
+      case kv::BehindBox::NoModule:
+        return "no module";
+      case kv::BehindBox::OtherModule:
+        return "another module";
+    }
+    return "";
+  };
   const Step steps[] = {
       {"the run's module", true, {}, kv::BehindBox::RunModule},
       {"no module answering", true, {"--signature", "000000"}, kv::BehindBox::NoModule},
@@ -157,7 +170,7 @@ TEST_F(LinkBox, EachSearchSaysWhatItFound) {
       ASSERT_TRUE(box->start()) << box->error();
     }
     std::string serial;
-    EXPECT_EQ(kv::identify_module(true, serial), step.found);
+    EXPECT_EQ(found_name(kv::identify_module(true, serial)), found_name(step.found));
     kv::mscomm().close();
   }
   EXPECT_TRUE(ends_.empty());
