@@ -109,7 +109,7 @@ int32_t FrmMsg::show_modal(QWidget* owner) {
   setWindowModality(Qt::ApplicationModal);
   ScriptedAnswers& script = scripted_answers();
   script.shown_messages.push_back(text());
-  if (script.on_shown) script.on_shown(text());
+  tell_shown(text());
   scripted_ = !script.msg.empty() || script.only_scripted;
   if (scripted_) QTimer::singleShot(0, this, &FrmMsg::run_script);
   exec();
@@ -120,7 +120,7 @@ int32_t FrmMsg::show_modal(QWidget* owner) {
 
 int32_t FrmMsg::show_modeless() {
   scripted_answers().shown_messages.push_back(text());
-  if (scripted_answers().on_shown) scripted_answers().on_shown(text());
+  tell_shown(text());
   setWindowModality(Qt::NonModal);
   show();
   return 0;

@@ -77,7 +77,7 @@ MessageBoxAnswer MsgBox(const QString& text, const QString& title, MessageBoxBut
                         QWidget* owner) {
   ScriptedAnswers& script = scripted_answers();
   script.shown_boxes.push_back(text);
-  if (script.on_shown) script.on_shown(text);
+  tell_shown(text);
 
   KvMessageBox box(buttons, owner);
   apply_window_look(&box);

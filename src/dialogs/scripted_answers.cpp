@@ -20,6 +20,13 @@ std::optional<FileAnswer> next_file_answer(const QString& dialog) {
   return FileAnswer{{}, FileDialogButton::Cancel};
 }
 
+void tell_shown(const QString& text) {
+  // The hook runs as a copy of its own: one that clears or replaces itself (a test that acts
+  // on the first such message only) would otherwise destroy the closure it is running in.
+  const std::function<void(const QString&)> hook = scripted_answers().on_shown;
+  if (hook) hook(text);
+}
+
 void reset_scripted_answers() {
   scripted_answers() = ScriptedAnswers{};
 }

@@ -45,12 +45,16 @@ struct ScriptedAnswers {
   std::vector<QString> shown_boxes;         // texts of the message boxes shown
   std::vector<QString> shown_file_dialogs;  // names of the file dialogs shown
   // Called with the text of every message window and message box as it comes up, before it
-  // waits for its answer: a test looks at what the program shows at that moment.
+  // waits for its answer: a test looks at what the program shows at that moment. Called
+  // through tell_shown, a hook may replace or clear itself.
   std::function<void(const QString&)> on_shown;
 };
 
 ScriptedAnswers& scripted_answers();
 void reset_scripted_answers();
+
+// Runs on_shown, if set, for a message or message box that comes up with this text.
+void tell_shown(const QString& text);
 
 inline void set_next_msg_answer(MsgAnswer answer) {
   scripted_answers().msg.push_back(answer);

@@ -168,7 +168,9 @@ TEST_F(CodeFileDialog, EndsWithoutBlockAndBackup) {
 // file in the backup's place (its bytes at B + 12 .. B + 16 read "dkry" and the euro sign)
 // and a folder there: refused with a message box at every load, the second double click on
 // the same file as the first; nothing loaded, the dialog stays open (closed here for want of
-// a further answer), the file keeps its bytes.
+// a further answer), the file keeps its bytes. The file alone refuses the load: a valid
+// block that an earlier search left in memory, with none read from the module since, is not
+// taken either.
 TEST_F(CodeFileDialog, RefusesADamagedOrAnotherModulesBlockAtEveryLoad) {
   enum class Place { Backup, ParameterFile, Folder };
   struct Case {
@@ -177,6 +179,7 @@ TEST_F(CodeFileDialog, RefusesADamagedOrAnotherModulesBlockAtEveryLoad) {
     const char* serial;
     size_t length;  // 0: as written
     QString message;
+    bool block_in_memory = false;
   };
   const QString foreign = QStringLiteral(
       "Sicherungskopie 15123.kvb gehört zum KORVELINE mit der Seriennummer "
@@ -186,12 +189,15 @@ TEST_F(CodeFileDialog, RefusesADamagedOrAnotherModulesBlockAtEveryLoad) {
       {Place::Backup, kv::kRomcalibValidTag, "99999", 0, foreign},
       {Place::Backup, kv::kRomcalibValidTag, "99999", 131074, foreign},
       {Place::ParameterFile, 0, "", 0, QStringLiteral("file damaged")},
+      {Place::ParameterFile, 0, "", 0, QStringLiteral("file damaged"), true},
       {Place::Folder, 0, "", 0,
        QStringLiteral("Sicherungskopie 15123.kvb konnte nicht gelesen werden: der Name gehört zu "
                       "einer Verknüpfung oder zu keinem gewöhnlichen File")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message.toStdString() + " " + std::to_string(c.length));
+    SCOPED_TRACE(c.message.toStdString() + " " + std::to_string(c.length) +
+                 (c.block_in_memory ? ", a valid block in memory" : ""));
+    if (c.block_in_memory) module_block_read();
     kv::modBuffer().romcalib_empty = true;
     switch (c.place) {
       case Place::Backup:

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 
 #include "commands/code_file_dialog.h"
 #include "commands/module_commands.h"
@@ -967,9 +968,9 @@ class RunModule : public CodeUpdate, public ::testing::WithParamInterface<OtherM
 };
 
 // A read or a parameter write with another module, or none, behind the box: nothing is
-// written, the message says what is there, and the program keeps following the run's
-// module (its serial number, firmware and status line), so that with the run's module back
-// both commands work without a new start.
+// written, the message says what is there with the normal pointer, and the program keeps
+// following the run's module (its serial number, firmware and status line), so that with the
+// run's module back both commands work without a new start.
 TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   const OtherModule& m = GetParam();
   prepare();
@@ -982,6 +983,7 @@ TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   kv::frmMain().spi_pending_value = "0815";
   sounds_.clear();
   kv::scripted_answers().shown_messages.clear();
+  auto pointer = std::make_unique<PointerAtMessages>();
 
   if (m.cpu != 0) {  // a read without a box is the read failure of its own
     kv::control<QPushButton>("CBut_EEPfromKV")->click();
@@ -995,6 +997,12 @@ TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   }
 
   EXPECT_FALSE(success_told());
+  for (const PointerAtMessages::Shown& shown : pointer->shown)
+    EXPECT_FALSE(shown.busy) << shown.text.toStdString();
+  if (m.cpu != 0) {
+    EXPECT_EQ(pointer->shown.size(), 2u);
+  }
+  pointer.reset();
   // What another module's flash holds is never taken for the run's firmware.
   EXPECT_FALSE(message_shown("unbekannte Version"));
   EXPECT_FALSE(message_shown("hat die Version"));
@@ -1041,10 +1049,13 @@ TEST_P(RunModule, TheUpdateWritesOnlyTheRunsModule) {
                  moment == SerialDialog ? swap_now : std::function<void()>{});
     answer_value("frmspi", QStringLiteral("4321"), true,
                  moment == PinDialog ? swap_now : std::function<void()>{});
+    // The module is exchanged once, when the confirmation comes up; the hook stays set and
+    // lets every later message pass.
+    bool swapped = false;
     if (moment == Confirmation)
-      kv::scripted_answers().on_shown = [&](const QString& text) {
-        if (!text.startsWith("Wenn Sie wirklich den Programmcode updaten")) return;
-        kv::scripted_answers().on_shown = nullptr;
+      kv::scripted_answers().on_shown = [&swapped, &swap_now](const QString& text) {
+        if (swapped || !text.startsWith("Wenn Sie wirklich den Programmcode updaten")) return;
+        swapped = true;
         swap_now();
       };
     // The PIN message and the confirmation, unless the run stops before them; then the
@@ -1068,6 +1079,8 @@ TEST_P(RunModule, TheUpdateWritesOnlyTheRunsModule) {
     }
     EXPECT_FALSE(success_told());
     expect_other_untouched();
+    EXPECT_EQ(swapped, moment == Confirmation);
+    kv::scripted_answers().on_shown = nullptr;
     TearDown();
     SetUp();
   }

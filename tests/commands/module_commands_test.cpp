@@ -253,8 +253,9 @@ TEST_F(WriteCommand, ErasedModuleGetsTheImageUnchangedOnce) {
 // The module runs v1-02h-22; "Einstellungen aus File" takes the code file v1-02h-23.kvb,
 // whose default image is laid out for another firmware (its end marker elsewhere than at
 // 1059). The write sends nothing: "error.wav" and a message naming both versions, in the
-// chosen language. The module's EEPROM keeps every byte and still reads; the typed PIN stays
-// pending, the lamps and buttons as they were, and the loaded image can still be saved.
+// chosen language, with the normal pointer. The module's EEPROM keeps every byte and still
+// reads; the typed PIN stays pending, the lamps and buttons as they were, and the image as it
+// was loaded (not the one prepared for the module, with the pending PIN) can still be saved.
 TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
   const Bytes eeprom = valid_eeprom("v1-02h-22", 2048, "Pumpe");
   start_module({.version = "v1-02h-22"}, eeprom);
@@ -268,6 +269,12 @@ TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
   ASSERT_EQ(kv::modBuffer().versioneep, "v1-02h-23");
   ASSERT_EQ(kv::editor_text("Txte1"), "Halle");
   ASSERT_TRUE(enabled("CBut_EEPtoKV"));
+  // The loaded image as a save gives it before the write.
+  kv::set_next_file_answer("Halle23a");
+  kv::CBut_EEPtoFi_Click();
+  const Bytes loaded = read_kvb("Halle23a.kvb");
+  ASSERT_EQ(loaded.size(), 2048u + 10u);
+  const auto image = kv::modBuffer().eep;
   kv::editor_vars().spi_pending = true;
   kv::frmMain().spi_pending_value = "0815";
   const std::string button_caption = caption("CBut_EEPtoKV");
@@ -275,6 +282,7 @@ TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
   sounds_.clear();
   kv::scripted_answers().shown_messages.clear();
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+  PointerAtMessages pointer;
 
   click("CBut_EEPtoKV");
 
@@ -283,6 +291,8 @@ TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
   EXPECT_EQ(kv::scripted_answers().shown_messages[0].toStdString(),
             "Einstellungen nicht geschrieben: sie gehören zur Version v1-02h-23, der "
             "KORVELINE hat die Version v1-02h-22");
+  ASSERT_EQ(pointer.shown.size(), 1u);
+  EXPECT_FALSE(pointer.shown[0].busy);
   EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
   EXPECT_EQ(caption("CBut_EEPtoKV"), button_caption);
   EXPECT_EQ(enabled_commands(), commands);
@@ -299,9 +309,16 @@ TEST_F(WriteCommand, AnImageOfAnotherFirmwareIsNotSent) {
 
   ASSERT_TRUE(box_->save());
   EXPECT_EQ(box_->eeprom(), eeprom);
+  // Not the image prepared for the module, with the editor's values and the pending PIN in
+  // both words: the save takes the editor's values anew, so only the image itself shows it.
+  EXPECT_EQ(kv::modBuffer().eep, image);
   kv::set_next_file_answer("Halle23");
   kv::CBut_EEPtoFi_Click();
-  EXPECT_TRUE(file_exists("Halle23.kvb"));
+  const Bytes saved = read_kvb("Halle23.kvb");
+  EXPECT_EQ(saved, loaded);
+  EXPECT_EQ(std::string(saved.end() - 10, saved.end()), std::string("v1-02h-23") + '\0');
+  map_ = kv::pee();
+  EXPECT_NE(word(saved, map_.pee_spi), 815);
   kv::CBut_EEPfromKV_Click();
   EXPECT_EQ(caption("LB_EEPInfo"), "version=v1-02h-22");
   EXPECT_EQ(kv::editor_text("Txte1"), "Pumpe");

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <string>
 #include <vector>
 
 #include "dialogs/message_box.h"
@@ -221,6 +222,44 @@ TEST_F(MessageWindow, MessageBoxAnswers) {
     for (R r : c.script) kv::set_next_box_answer(r);
     EXPECT_EQ(kv::MsgBox(QStringLiteral("Text"), {}, c.buttons), c.answer);
     EXPECT_EQ(kv::scripted_answers().unanswered, c.unanswered);
+  }
+}
+
+// A test's hook that waits for one message clears itself there and goes on with what it
+// holds: every window that calls it (the modal and the modeless message window, the message
+// box) keeps the hook alive until it returns.
+TEST_F(MessageWindow, AHookMayClearItselfWhileItRuns) {
+  enum class Way { Modal, Modeless, Box };
+  for (const Way way : {Way::Modal, Way::Modeless, Way::Box}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    std::vector<QString> seen;
+    // Captures too large to be held inside the std::function: the closure lives on the heap,
+    // where a read after its end is caught.
+    kv::scripted_answers().on_shown = [&seen, wanted = QStringLiteral("Zweite"),
+                                       mark = std::string(64, 'k')](const QString& text) {
+      if (text != wanted) return;
+      kv::scripted_answers().on_shown = nullptr;
+      seen.push_back(text + QString::fromStdString(mark.substr(62)));
+    };
+    for (const char* text : {"Erste", "Zweite", "Dritte"}) {
+      const QString shown = QString::fromUtf8(text);
+      switch (way) {
+        case Way::Modal:
+          kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+          kv::show_msg(shown);
+          break;
+        case Way::Modeless:
+          kv::show_msg(shown, {}, {}, kv::MsgModality::Modeless);
+          kv::unload_frmMsg();
+          break;
+        case Way::Box:
+          kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+          kv::MsgBox(shown, {}, kv::MessageBoxButtons::Ok);
+          break;
+      }
+    }
+    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("Zweitekk")});
+    EXPECT_FALSE(kv::scripted_answers().on_shown);
   }
 }
 

@@ -504,7 +504,9 @@ TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
 // its first minute, before anything is written, or in its second, before the result is read
 // back. Only the run's module (ATmega644, serial 15123, v1-02j-27) is written, and only its
 // words count as the result. The other module keeps every byte, no success is told, and the
-// message says what is behind the box; the editor, ispi and the pending PIN stay as they were.
+// message says what is behind the box; the editor, ispi and the pending PIN stay as they were,
+// and so does what the program knows of the run's EEPROM: another module's erased EEPROM does
+// not make the next write send the image without the editor's values.
 TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
   const QString other = QString::fromUtf8(
       "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
@@ -528,9 +530,11 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
     const char* serial;  // nullptr: an erased flash
     std::vector<std::string> args;
     QString reason;
+    bool eeprom_erased = false;
   };
   const Module modules[] = {
       {"another serial number", 644, kVersion, "15124", {}, other},
+      {"another serial number, its EEPROM erased", 644, kVersion, "15124", {}, other, true},
       {"another firmware", 644, "v1-02h-23", kSerial, {}, firmware},
       {"another processor", 32, "v1-02f-17", kSerial, {}, other},
       {"erased", 644, nullptr, nullptr, {}, other},
@@ -560,7 +564,9 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
           eeprom[word] = 1234 & 0xFF;
           eeprom[word + 1] = 1234 >> 8;
         }
+        if (m.eeprom_erased) std::fill(eeprom.begin(), eeprom.end(), 0xFF);
       }
+      ASSERT_EQ(kv::module_values().eep_erased, std::optional<bool>(false));
       std::unique_ptr<kvtest::BoxLauncher> other_box;
       int run_module_second = -1;
       // Pause 1 is the 200 ms, 2 to 61 the first minute, 62 to 181 the second.
@@ -585,6 +591,7 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
       EXPECT_EQ(count("complete.wav"), 0);
       expect_outcome_shown_after_the_change(at);
       expect_editor_unchanged();
+      EXPECT_EQ(kv::module_values().eep_erased, std::optional<bool>(false));
       EXPECT_TRUE(ends_.empty());
       // The run's module got the new PIN's second word only when it was behind the box
       // after the first minute.

@@ -1,6 +1,7 @@
 #include "files/code_file.h"
 
 #include <QDir>
+#include <string>
 
 #include "files/kvb_file.h"
 #include "files/parameter_file.h"
@@ -434,6 +435,85 @@ TEST_F(CodeFileTest, BackupFileCarriesTheModulesBlock) {
   mb.romcalib.clear();
   EXPECT_EQ(kv::CALfromFi(), 66);
   EXPECT_EQ(slice(mb.romcalib, 12, 6), (Bytes{'1', '6', '0', '0', '1', 0}));
+}
+
+// What lies in a module's backup place (16001.kvb), judged by the five bytes where a backup
+// holds its serial number: its own backup read whole; another module's; a file with the
+// module's serial number but longer than any backup (131,074 bytes), which is no backup
+// and gives no content; other files and folders. Only the module's own backup comes with
+// its content.
+TEST_F(CodeFileTest, TheBackupsPlaceIsJudgedByTheSerialNumberItHolds) {
+  use_cpu(Cpu::ATmega644);
+  kvfixture::CodeFileOptions options;
+  options.cpu = Cpu::ATmega644;
+  options.calib.serial = "16001";
+  const Bytes own = kvfixture::backup_file(options);
+  kvfixture::CodeFileOptions other = options;
+  other.calib.serial = "16002";
+  Bytes oversized = own;
+  oversized.resize(131074, 0xFF);
+  Bytes oversized_other = kvfixture::backup_file(other);
+  oversized_other.resize(131074, 0xFF);
+  const auto place_name = [](kv::BackupPlace place) -> std::string {
+    switch (place) {
+      case kv::BackupPlace::Missing:
+        return "missing";
+      case kv::BackupPlace::NotAFile:
+        return "not a file";
+      case kv::BackupPlace::Foreign:
+        return "another module's";
+      case kv::BackupPlace::Unusable:
+        return "unusable";
+      case kv::BackupPlace::Own:
+        return "its own";
+    }
+    return "";
+  };
+  enum class Put { Nothing, File, Folder };
+  struct Case {
+    const char* what;
+    Put put;
+    Bytes file;
+    kv::BackupPlace place;
+    const char* serial;
+  };
+  const Case cases[] = {
+      {"nothing", Put::Nothing, {}, kv::BackupPlace::Missing, ""},
+      {"a folder", Put::Folder, {}, kv::BackupPlace::NotAFile, ""},
+      {"its own backup", Put::File, own, kv::BackupPlace::Own, ""},
+      {"another module's backup", Put::File, kvfixture::backup_file(other),
+       kv::BackupPlace::Foreign, "16002"},
+      {"its serial number, oversized", Put::File, oversized, kv::BackupPlace::Unusable, ""},
+      {"another serial number, oversized", Put::File, oversized_other, kv::BackupPlace::Foreign,
+       "16002"},
+      {"a parameter file", Put::File, kvfixture::parameter_file(Bytes(2048, 0x41), "v1-02j-27"),
+       kv::BackupPlace::Unusable, ""},
+      {"a file that ends before the serial number", Put::File, slice(own, 0, 126),
+       kv::BackupPlace::Unusable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(dir_->path()).remove("16001.kvb");
+    QDir(dir_->path()).rmdir("16001.kvb");
+    // A backup is stored scrambled up to its code length, any other file whole.
+    const bool backup = c.file.size() > static_cast<size_t>(options.code_length);
+    if (c.put == Put::File) put_kvb("16001.kvb", c.file, backup ? options.code_length : -1);
+    if (c.put == Put::Folder) {
+      ASSERT_TRUE(QDir(dir_->path()).mkdir("16001.kvb"));
+    }
+
+    const kv::BackupInPlace found = kv::judge_backup_place("16001");
+
+    EXPECT_EQ(place_name(found.place), place_name(c.place));
+    EXPECT_EQ(found.serial, c.serial);
+    ASSERT_EQ(found.file.has_value(), c.place == kv::BackupPlace::Own);
+    if (found.file) {
+      EXPECT_EQ(found.file->length, static_cast<int32_t>(own.size()));
+      // The code part with the block, which the backup stores scrambled.
+      const auto code = static_cast<size_t>(options.code_length);
+      EXPECT_EQ(slice(found.file->bytes, 0, code), slice(own, 0, code));
+    }
+  }
 }
 
 // A refusal reports no reason of its own: nothing was tried. Each refusal below follows a

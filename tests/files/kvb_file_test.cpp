@@ -29,6 +29,13 @@ Bytes counting(size_t n, uint8_t start = 0) {
   return bytes;
 }
 
+// A whole file of these clear bytes as it lies on the disk.
+Bytes stored(const Bytes& clear) {
+  Bytes bytes(clear.size());
+  for (size_t i = 0; i < clear.size(); ++i) bytes[i] = static_cast<uint8_t>(clear[i] ^ (i & kMask));
+  return bytes;
+}
+
 // Runs `act` while this process may write no file past `limit` bytes, as a disk that fills
 // up in the middle of a write stops it.
 void with_file_size_limit(rlim_t limit, const std::function<void()>& act) {
@@ -201,7 +208,8 @@ TEST_F(KvbFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
 
 // A folder whose permissions take no new file (0555) may hold a file the user may write
 // (0666): that file is written in place, and stays the file it was, with its owner and its
-// mode. A write in place that fails in the middle puts the old content back. A new file is
+// mode; it holds the new content whole and nothing else, longer or shorter than the old one.
+// A write in place that fails in the middle puts the old content back. A new file is
 // refused there, and so are a write-protected file and a link, as everywhere. Nothing is left
 // behind. With root's rights, which pass the folder's permissions, another user runs the
 // program.
@@ -234,14 +242,16 @@ TEST_F(KvbFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     const bool written = kv::writeFi(name, content, n, &failure);
     return Outcome{written && n == 0, failure};
   };
-  Outcome cut{}, in_place{}, new_file{}, guarded{}, link{};
-  Bytes after_cut;
+  Outcome cut{}, in_place{}, shorter{}, new_file{}, guarded{}, link{};
+  Bytes after_cut, after_in_place;
   auto act = [&] {
     // The disk fills up in the middle of the new content.
     with_file_size_limit(150, [&] { cut = write("locked/open.kvb", counting(200, 1)); });
     after_cut = read_file("locked/open.kvb");
 
     in_place = write("locked/open.kvb", counting(200, 2));
+    after_in_place = read_file("locked/open.kvb");
+    shorter = write("locked/open.kvb", counting(60, 6));
     new_file = write("locked/new.kvb", counting(200, 3));
     guarded = write("locked/guarded.kvb", counting(200, 4));
     link = write("locked/link.kvb", counting(200, 5));
@@ -256,9 +266,10 @@ TEST_F(KvbFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
   EXPECT_EQ(after_cut, before);
   EXPECT_TRUE(in_place.written);
   EXPECT_EQ(in_place.failure, kv::WriteFailure::None);
-  Bytes buffer;
-  ASSERT_TRUE(kv::readFi("locked/open.kvb", buffer, 200));
-  EXPECT_EQ(filestest::slice(buffer, 0, 200), counting(200, 2));
+  EXPECT_EQ(after_in_place, stored(counting(200, 2)));
+  EXPECT_TRUE(shorter.written);
+  EXPECT_EQ(shorter.failure, kv::WriteFailure::None);
+  EXPECT_EQ(read_file("locked/open.kvb"), stored(counting(60, 6)));
   struct stat now {};
   ASSERT_EQ(::lstat(path("locked/open.kvb").c_str(), &now), 0);
   EXPECT_EQ(now.st_ino, old.st_ino);

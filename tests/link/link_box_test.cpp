@@ -3,6 +3,9 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "images/eeprom_map.h"
 #include "images/modbuffer.h"
@@ -125,6 +128,50 @@ TEST_F(LinkBox, IdentificationFaults) {
     if (c.message_boxes == 1) {
       EXPECT_EQ(window_.message_boxes[0], "PC-Programmer gelesen:WRONGBOX, erwartet:KVISP2.1");
     }
+  }
+  EXPECT_TRUE(ends_.empty());
+}
+
+// Each search of a run says what it found itself, whatever an earlier search found: a box
+// whose module does not answer, then no box at all; a box with a processor the link does not
+// know, then no box again.
+TEST_F(LinkBox, EachSearchSaysWhatItFound) {
+  struct Step {
+    const char* what;
+    bool box;
+    std::vector<std::string> args;
+    kv::BehindBox found;
+  };
+  const auto found_name = [](kv::BehindBox found) -> std::string {
+    switch (found) {
+      case kv::BehindBox::RunModule:
+        return "the run's module";
+      case kv::BehindBox::NoBox:
+        return "no box";
+      case kv::BehindBox::NoModule:
+        return "no module";
+      case kv::BehindBox::OtherModule:
+        return "another module";
+    }
+    return "";
+  };
+  const Step steps[] = {
+      {"the run's module", true, {}, kv::BehindBox::RunModule},
+      {"no module answering", true, {"--signature", "000000"}, kv::BehindBox::NoModule},
+      {"no box", false, {}, kv::BehindBox::NoBox},
+      {"an unknown processor", true, {"--signature", "1E9402"}, kv::BehindBox::OtherModule},
+      {"no box again", false, {}, kv::BehindBox::NoBox},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::optional<BoxLauncher> box;
+    if (step.box) {
+      box.emplace(BoxConfig{.args = step.args});
+      ASSERT_TRUE(box->start()) << box->error();
+    }
+    std::string serial;
+    EXPECT_EQ(found_name(kv::identify_module(true, serial)), found_name(step.found));
+    kv::mscomm().close();
   }
   EXPECT_TRUE(ends_.empty());
 }
