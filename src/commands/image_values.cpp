@@ -22,7 +22,6 @@ std::optional<int64_t> pending_pin() {
   return value_of(frmMain().spi_pending_value);
 }
 
-
 }  // namespace
 
 std::optional<int64_t> value_of(const std::string& text) {

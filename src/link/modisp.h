@@ -31,7 +31,7 @@ struct ModISP {
   // The last EEPread found another module, or none, behind the box at its end: it took
   // nothing into the image, and its message said what is behind the box.
   bool read_refused = false;
-  std::string isp_timestamp;   // firmware time stamp from the module's flash
+  std::string isp_timestamp;  // firmware time stamp from the module's flash
 
   // The module this run works with: the processor that init_isp's search found and the
   // serial number it then read from the flash. Its backup was checked and its values were
