@@ -993,16 +993,28 @@ TEST_F(Startup, ASecondStartBeginsFromTheResetState) {
 
 // ---- the start confirms the run's module after each wait and after its calibration read ----
 
-enum class StartMoment { BackupMessage, SimStatusMessage, CalibrationRead };
+enum class StartMoment {
+  BackupMessage,
+  SimStatusMessage,
+  CalibrationRead,
+  ForeignBackupMessage,
+  FailedCheckMessage
+};
 
 struct StartMomentRow {
   const char* name;
   StartMoment moment;
+  const char* message;  // the message during which the module changes, a part of it
 };
 const StartMomentRow kStartMoments[] = {
-    {"BackupMessage", StartMoment::BackupMessage},
-    {"SimStatusMessage", StartMoment::SimStatusMessage},
-    {"CalibrationRead", StartMoment::CalibrationRead},
+    {"BackupMessage", StartMoment::BackupMessage, "15123.kvb angelegt"},
+    {"SimStatusMessage", StartMoment::SimStatusMessage, "Es konnte keine SMS versendet werden"},
+    {"CalibrationRead", StartMoment::CalibrationRead, ""},
+    // The message about another module's file in the backup's place, before the block is
+    // read from the module.
+    {"ForeignBackupMessage", StartMoment::ForeignBackupMessage, "Seriennummer 99999"},
+    // A failed check: only the SIM PIN is read after its message.
+    {"FailedCheckMessage", StartMoment::FailedCheckMessage, "v1-02j-27.kvb nicht gefunden"},
 };
 
 // What is put behind the box instead of the run's module (15123); it holds another SIM PIN,
@@ -1090,7 +1102,15 @@ class StartConfirmsTheModule : public Startup, public ::testing::WithParamInterf
 TEST_P(StartConfirmsTheModule, NothingOfAnotherModuleIsTakenAndNoSuccessIsTold) {
   const auto& [m, b] = GetParam();
   const Module run;
-  write_code_file(run);
+  if (m.moment != StartMoment::FailedCheckMessage) write_code_file(run);
+  Bytes foreign;
+  if (m.moment == StartMoment::ForeignBackupMessage) {
+    foreign = kvfixture::backup_file(code_options(run));
+    const size_t b = static_cast<size_t>(kvfixture::calib_address(run.cpu));
+    for (size_t k = 12; k <= 16; ++k) foreign[b + k] = '9';
+    ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), foreign, 4096));
+    foreign = read_file("15123.kvb");
+  }
   kv::SaveSetting("Startup", "lang", "0");
   kv::modISP().receive_slack_ms = kBoxReceiveSlackMs;
   bool swapped = false;
@@ -1111,11 +1131,9 @@ TEST_P(StartConfirmsTheModule, NothingOfAnotherModuleIsTakenAndNoSuccessIsTold) 
     ASSERT_TRUE(box_->start()) << box_->error();
   } else {
     box_ = start_box(run, kRuns);
-    const QString at = m.moment == StartMoment::BackupMessage
-                           ? QStringLiteral("Sicherungskopie")
-                           : QStringLiteral("Es konnte keine SMS versendet werden");
+    const QString at = QString::fromUtf8(m.message);
     kv::scripted_answers().on_shown = [&, at](const QString& text) {
-      if (swapped || !text.startsWith(at)) return;
+      if (swapped || !text.contains(at)) return;
       swapped = true;
       put_other_behind_box();
     };
@@ -1151,8 +1169,11 @@ TEST_P(StartConfirmsTheModule, NothingOfAnotherModuleIsTakenAndNoSuccessIsTold) 
   EXPECT_EQ(kv::modBuffer().versionrom, "v1-02j-27");
   EXPECT_EQ(text("LB_KVInfo"), "SN15123 an COM1:");
   // The backup holds the run's module's block, written before the module changed, or is
-  // not written at all.
-  if (m.moment == StartMoment::CalibrationRead) {
+  // not written at all; another module's file in its place stays as it was.
+  if (m.moment == StartMoment::ForeignBackupMessage) {
+    EXPECT_EQ(read_file("15123.kvb"), foreign);
+  } else if (m.moment == StartMoment::CalibrationRead ||
+             m.moment == StartMoment::FailedCheckMessage) {
     EXPECT_FALSE(file_exists("15123.kvb"));
   } else {
     kv::modBuffer().filename = "15123.kvb";
