@@ -185,9 +185,11 @@ class ModuleConfirmedAtTheEnd : public CommandsTest, public ::testing::WithParam
       ASSERT_NO_FATAL_FAILURE(swap_module(0, {}, {}));
       return;
     }
-    const Bytes other_flash = module_flash(b.module, module_calib_block(b.module));
+    other_flash_ = module_flash(b.module, module_calib_block(b.module));
+    const Bytes& other_flash = other_flash_;
     const kv::Pee map = map_of(b.module.version);
-    Bytes other_eeprom = image_of(b.module.version, b.cpu == 32 ? 1024 : 2048, "Tor");
+    other_eeprom_ = image_of(b.module.version, b.cpu == 32 ? 1024 : 2048, "Tor");
+    Bytes& other_eeprom = other_eeprom_;
     put_live(other_eeprom, map, kOthersLive);
     const std::string signature = b.signature;
     if (m.moment == Moment::FileLoad) {
@@ -263,7 +265,7 @@ class ModuleConfirmedAtTheEnd : public CommandsTest, public ::testing::WithParam
 
   ModuleSpec spec_{.code_length = 8192};
   kv::Pee map_;
-  Bytes run_eeprom_;
+  Bytes run_eeprom_, other_flash_, other_eeprom_;
 };
 
 TEST_P(ModuleConfirmedAtTheEnd, NothingOfAnotherModuleIsTakenAndNoSuccessIsTold) {
@@ -294,6 +296,11 @@ TEST_P(ModuleConfirmedAtTheEnd, NothingOfAnotherModuleIsTakenAndNoSuccessIsTold)
                       m.moment == Moment::UpdatesParameterWrite;
   if (update) {
     EXPECT_TRUE(message_shown(" (error #"));
+    // The flash write itself finds the other module: the update does not go on to its
+    // parameter write.
+    if (m.moment != Moment::UpdatesParameterWrite) {
+      EXPECT_TRUE(message_shown(" (error #7 at "));
+    }
   } else {
     EXPECT_EQ(caption("LB_KVInfo"), status);
     EXPECT_EQ(kv::module_values().ispi, values.ispi);
@@ -307,6 +314,12 @@ TEST_P(ModuleConfirmedAtTheEnd, NothingOfAnotherModuleIsTakenAndNoSuccessIsTold)
   }
   if (m.moment == Moment::Read || m.moment == Moment::ParameterWrite) {
     EXPECT_EQ(kv::modBuffer().eep, image);
+  }
+  // Put behind the box right after the erase, the other module gets no page.
+  if (m.moment == Moment::AfterTheErase) {
+    ASSERT_TRUE(box_->save());
+    EXPECT_EQ(box_->swap_flash(), other_flash_);
+    EXPECT_EQ(box_->swap_eeprom(), other_eeprom_);
   }
 }
 
