@@ -353,5 +353,43 @@ TEST_F(FileLoadLiveBytes, WithoutAnyReadOfTheRunsModuleTheFilesOwnStay) {
   EXPECT_EQ(kv::scripted_answers().shown_messages, std::vector<QString>{QString::fromUtf8(kNoBox)});
 }
 
+// A module whose flash holds the maker's "xxxxx" gets the serial number confirmed for its
+// update: from the erase on that is the run's module's, so the checks after the erase and at
+// the flash write's end find the run's module, and the update succeeds.
+class UpdateOfAModuleWithoutSerialNumber : public CommandsTest {};
+
+TEST_F(UpdateOfAModuleWithoutSerialNumber, TheConfirmedNumberIsTheRunsModulesFromTheErase) {
+  const ModuleSpec module{.serial = "xxxxx"};
+  const ModuleSpec confirmed{.serial = "15123"};
+  ASSERT_NO_FATAL_FAILURE(start_module(module, image_of(module.version, 2048, "Pumpe")));
+  kvfixture::CodeFileOptions code = maker_code(kvfixture::Cpu::ATmega644, module.version);
+  code.eeprom = image_of(module.version, 2048, "Default");
+  write_kvb(module.version + ".kvb", kvfixture::code_file(code));
+  Bytes backup = kvfixture::backup_file(module_code(confirmed));
+  const Bytes block = module_calib_block(confirmed);
+  std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(module.cpu));
+  write_kvb("15123.kvb", backup, confirmed.code_length);
+  answer_value("frmserialnumber", QStringLiteral("15123"));  // asked by the code-file load
+  kv::set_next_file_answer(module.version + ".kvb");
+  kv::CBut_ROMfromFi_Click();
+  ASSERT_TRUE(enabled("CBut_ROMtoKV"));
+  answer_value("frmserialnumber", QStringLiteral("15123"));
+  answer_value("frmspi", QStringLiteral("4321"));
+  kv::set_next_msg_answer(kv::MsgAnswer::Ok);    // the PIN
+  kv::set_next_msg_answer(kv::MsgAnswer::Left);  // the confirmation
+  kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+  EXPECT_THROW(kv::CBut_ROMtoKV_Click(), ProgramEnded);
+
+  ASSERT_FALSE(kv::scripted_answers().shown_boxes.empty());
+  EXPECT_EQ(kv::scripted_answers().shown_boxes.back(),
+            "update erfolgreich, das Programm wird nun beendet");
+  ASSERT_TRUE(box_->stop());
+  const Bytes flash = box_->flash();
+  const size_t b = static_cast<size_t>(kvfixture::calib_address(module.cpu));
+  EXPECT_EQ(Bytes(flash.begin() + b + 12, flash.begin() + b + 17),
+            Bytes({'1', '5', '1', '2', '3'}));
+}
+
 }  // namespace
 }  // namespace kvtest
