@@ -94,6 +94,7 @@ void reset_for_search() {
   v.icent_pro_sms = "0";
   v.iguthabenwarnung = "0";
   v.idatenlogger = "0";
+  v.read_bytes.clear();
 }
 
 // Reads the live module values after a passed calibration check; false when another
