@@ -44,6 +44,7 @@
 #include "images/modbuffer.h"
 #include "link/isp_protocol.h"
 #include "link/modisp.h"
+#include "link/processors.h"
 #include "platform/folders.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
@@ -128,11 +129,27 @@ uint8_t lo(int a) {
   return static_cast<uint8_t>(a & 0xFF);
 }
 
-void minimal_eeprom_read(MinimalClient& c, int last) {
-  for (int i = 0; i <= last; ++i) c.instruction(kv::isp::kReadEeprom, hi(i), lo(i), 0xFF);
+// The check of the module behind the box that the link makes right before an operation's
+// first write and at its end: its signature, then the three words of the serial number in its
+// calibration block, each word low byte first.
+void minimal_module_check(MinimalClient& c, int calib_start) {
+  const uint8_t enter = kv::isp::kCmdEnterProgramming;
+  c.send(&enter, 1);
+  c.receive(4);
+  for (int w = calib_start + 6; w < calib_start + 9; ++w) {
+    c.instruction(kv::isp::kReadFlashLow, hi(w), lo(w), 0xFF);
+    c.instruction(kv::isp::kReadFlashHigh, hi(w), lo(w), 0xFF);
+  }
 }
 
-void minimal_eeprom_write(MinimalClient& c, const std::vector<uint8_t>& image, int last) {
+void minimal_eeprom_read(MinimalClient& c, int last, int calib_start) {
+  for (int i = 0; i <= last; ++i) c.instruction(kv::isp::kReadEeprom, hi(i), lo(i), 0xFF);
+  minimal_module_check(c, calib_start);
+}
+
+void minimal_eeprom_write(MinimalClient& c, const std::vector<uint8_t>& image, int last,
+                          int calib_start) {
+  minimal_module_check(c, calib_start);
   for (int i = 1; i <= last - 1; ++i) {
     const uint8_t value = image[static_cast<size_t>(i)];
     c.instruction(kv::isp::kWriteEeprom, hi(i), lo(i), value);
@@ -143,15 +160,19 @@ void minimal_eeprom_write(MinimalClient& c, const std::vector<uint8_t>& image, i
     }
   }
   MinimalClient::pause_ms(1000);
+  minimal_module_check(c, calib_start);
 }
 
-void minimal_flash_write(MinimalClient& c, const std::vector<uint8_t>& rom, int romlen) {
+void minimal_flash_write(MinimalClient& c, const std::vector<uint8_t>& rom, int romlen,
+                         int calib_start) {
+  minimal_module_check(c, calib_start);
   const uint8_t erase[5] = {kv::isp::kCmdInstruction, kv::isp::kChipErase, kv::isp::kChipEraseByte2,
                             0, 0};
   c.send(erase, 5);
   MinimalClient::pause_ms(1000);
   c.receive(5);
   MinimalClient::pause_ms(1000);
+  minimal_module_check(c, calib_start);
   const int last = (romlen - 1) / 2;
   for (int i = 0; i <= last; ++i) {
     const uint8_t l = rom[2 * static_cast<size_t>(i)];
@@ -180,6 +201,7 @@ void minimal_flash_write(MinimalClient& c, const std::vector<uint8_t>& rom, int 
     MinimalClient::pause_ms(20);
   }
   MinimalClient::pause_ms(200);
+  minimal_module_check(c, calib_start);
 }
 
 struct Run {
@@ -312,6 +334,7 @@ int main(int argc, char* argv[]) {
   kv::pee().pee_endmarke = 2040;  // no map selection inside the read
   auto& mb = kv::modBuffer();
   const int last = kv::eeprom_transfer_last();
+  const int calib_start = kv::processor(kv::modISP().cpu)->calib_start;
 
   double write_waits = 1000;
   for (int i = 1; i <= last - 1; ++i)
@@ -348,24 +371,25 @@ int main(int argc, char* argv[]) {
   operations.push_back({"EEPROM read " + eeprom_kb,
                         [] {},
                         [] { kv::EEPread(); },
-                        [&](MinimalClient& c) { minimal_eeprom_read(c, last); },
+                        [&](MinimalClient& c) { minimal_eeprom_read(c, last, calib_start); },
                         0,
                         {},
                         {}});
-  operations.push_back({"EEPROM write " + eeprom_kb,
-                        [&] { std::copy(eeprom_new.begin(), eeprom_new.end(), mb.eep.begin()); },
-                        [] { kv::EEPwrite(); },
-                        [&](MinimalClient& c) { minimal_eeprom_write(c, eeprom_new, last); },
-                        write_waits,
-                        {},
-                        {}});
+  operations.push_back(
+      {"EEPROM write " + eeprom_kb,
+       [&] { std::copy(eeprom_new.begin(), eeprom_new.end(), mb.eep.begin()); },
+       [] { kv::EEPwrite(); },
+       [&](MinimalClient& c) { minimal_eeprom_write(c, eeprom_new, last, calib_start); },
+       write_waits,
+       {},
+       {}});
   operations.push_back({"Flash programming " + flash_kb,
                         [&] {
                           mb.rom = rom;
                           mb.romlen = romlen;
                         },
                         [] { kv::romwrite(); },
-                        [&](MinimalClient& c) { minimal_flash_write(c, rom, romlen); },
+                        [&](MinimalClient& c) { minimal_flash_write(c, rom, romlen, calib_start); },
                         flash_waits,
                         {},
                         {}});

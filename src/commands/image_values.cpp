@@ -3,6 +3,7 @@
 #include <QString>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "editor/editor_vars.h"
 #include "editor/main_window.h"
@@ -19,11 +20,6 @@ constexpr int32_t kPlaceholderSecondPinWord = 1008;
 
 std::optional<int64_t> pending_pin() {
   return value_of(frmMain().spi_pending_value);
-}
-
-// A module byte read live into the image at the same address.
-void copy_live_byte(int32_t address) {
-  eep_put(address, static_cast<uint8_t>(EEPreadByte(address) & 0xFF));
 }
 
 }  // namespace
@@ -92,7 +88,7 @@ void put_module_values_into_code_image() {
   if (const auto value = value_of(v.idatenlogger)) put_word(map.pee_datenlogger, *value);
 }
 
-void put_module_values_into_file_image() {
+bool put_module_values_into_file_image() {
   const Pee& map = pee();
   ModuleValues& v = module_values();
   if (map.pee_guthaben) {
@@ -116,12 +112,31 @@ void put_module_values_into_file_image() {
                  256 * eep[static_cast<size_t>(spi + 1)] + eep[static_cast<size_t>(spi)]);
     }
   }
-  if (map.pee_simleer) copy_live_byte(*map.pee_simleer);
+  // The SIM status byte and the two counters are the module's own, read live into the image
+  // at the same addresses: only from the run's module, confirmed behind the box first.
+  // Without it the image keeps what the program last read of them from the run's module, or
+  // the file's own bytes where it read none.
+  std::vector<int32_t> live;
+  if (map.pee_simleer) live.push_back(*map.pee_simleer);
   for (const EepAddress counter : {map.pee_ez, map.pee_sz})
     if (counter) {
-      copy_live_byte(*counter);
-      copy_live_byte(*counter + 1);
+      live.push_back(*counter);
+      live.push_back(*counter + 1);
     }
+  if (live.empty()) return true;
+  ModuleBusy busy;
+  const bool confirmed = run_module_confirmed();
+  auto& known = v.read_bytes;
+  for (const int32_t address : live) {
+    if (confirmed) {
+      const auto byte = static_cast<uint8_t>(EEPreadByte(address) & 0xFF);
+      known[address] = byte;
+      eep_put(address, byte);
+    } else if (const auto it = known.find(address); it != known.end()) {
+      eep_put(address, it->second);
+    }
+  }
+  return confirmed;
 }
 
 }  // namespace kv

@@ -36,8 +36,10 @@ void put_module_values_into_code_image();
 
 // The module's values into an image taken from a parameter file: prepaid values, data
 // logger, both PIN words (an invalid `ispi` becomes the default PIN first; a pending PIN
-// goes into the second word and stays pending), and the SIM status byte and the two
-// counters read live from the module.
-void put_module_values_into_file_image();
+// goes into the second word and stays pending), and the SIM status byte and the two counters
+// read live from the run's module. False when another module, or none, was behind the box
+// (after the message that says so): then these bytes are the ones last read from the run's
+// module, or the file's own.
+bool put_module_values_into_file_image();
 
 }  // namespace kv

@@ -56,7 +56,8 @@ constexpr CarriedRange kCarriedRanges[] = {
 enum class ModuleRead { Valid, Failed, Refused };
 
 // Steps up to the validity test: valid when the image is valid for a served generation;
-// refused, after init_isp's message, when the module behind the box is not the run's.
+// refused, after the message that says what is behind the box, when the module behind it is
+// not the run's at the read's start or at its end.
 ModuleRead read_from_module() {
   WindowPort& w = window();
   auto& mb = modBuffer();
@@ -65,8 +66,10 @@ ModuleRead read_from_module() {
   if (found != 1) return ModuleRead::Failed;
   peev1_02_ini(mb.versionrom);
   EEPread();
-  mb.versioneep = Trim(ReadRomString(mb.romcalibstart + 1, 5));
   w.set_caption("CBut_EEPfromKV", frmMain().saved_caption);
+  // Another module, or none, behind the box at the read's end: nothing of it was taken.
+  if (modISP().read_refused) return ModuleRead::Refused;
+  mb.versioneep = Trim(ReadRomString(mb.romcalibstart + 1, 5));
   w.set_busy_pointer(false);
   return Left(mb.versioneep, 5) == "v1-02" && modISP().eep_valid ? ModuleRead::Valid
                                                                  : ModuleRead::Failed;
@@ -215,7 +218,8 @@ int32_t code_update() {
   w.set_enabled("CBut_ROMtoKV", true);
   WaitMs(kBeforeFlashMs);
   const int32_t written = romwrite();
-  // The module behind the box was exchanged during the dialogs or the wait: nothing erased.
+  // The module behind the box was exchanged during the dialogs or the wait (nothing erased),
+  // or after the erase or during the flash write.
   if (written == kWriteRefused) return kOtherModule;
   // From the erase on, the module's flash holds no serial number but the one confirmed now.
   if (modISP().flash_erased) modISP().module_serial = modBuffer().seriennummer;

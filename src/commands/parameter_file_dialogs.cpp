@@ -180,14 +180,15 @@ void FrmEEPfromFi::Filekvb_DblClick() {
   const int32_t r = eepfromFi();
   if (r > 0) {
     set_control_text(Label1, chosen + QStringLiteral(" loaded"));
-    play_wav("complete.wav");
     w.set_lamp(Lamp::Parameters, true);
     w.set_enabled("CBut_EEPtoFi", true);
     show_file_in_label(mb.filename);
     const bool module = w.lamp(Lamp::Module);
     w.set_enabled("CBut_EEPtoKV", module);
     w.set_enabled("CBut_ROMtoKV", module && w.lamp(Lamp::Code));
-    put_module_values_into_file_image();
+    // The file is loaded either way; without the run's module behind the box its live
+    // bytes are not, which the message has said.
+    play_wav(put_module_values_into_file_image() ? "complete.wav" : "error.wav");
     load_console_with_eep();
     edit_allowed();
     hide_and_unload();

@@ -2,6 +2,7 @@
 // The module values that the start-up keeps and every layer reads: the SIM PIN and the
 // prepaid values read live from the module, the erased flag, and the start-up flags.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,10 @@ struct ModuleValues {
   std::string idatenlogger;        // data-logger interval
   std::optional<bool> eep_erased;  // the next parameter write sends the image unchanged
   std::optional<bool> noISP;       // no programmer box was found at start-up
+  // The EEPROM bytes last read from the run's module, by address: from a read that found
+  // the run's module behind the box at its end, and from live reads confirmed before them.
+  // What a parameter file's image takes of the module when the module cannot be read.
+  std::map<int32_t, uint8_t> read_bytes;
   bool splash_done = false;
 };
 

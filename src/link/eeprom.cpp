@@ -59,8 +59,13 @@ void EEPread() {
   ModuleBusy busy;
   auto& mb = modBuffer();
   auto& isp = modISP();
+  isp.read_refused = false;
   mb.eeplen = eeprom_transfer_last();
   const int32_t eeplen = mb.eeplen;
+  // The bytes go into the image only once the run's module is confirmed behind the box at
+  // the read's end: a module exchanged meanwhile leaves nothing of itself in the image.
+  Bytes read;
+  read.reserve(static_cast<size_t>(eeplen) + 1);
   std::string shown;
   for (int32_t i = 0; i <= eeplen; ++i) {
     const std::string text = std::to_string(int64_t{i} * 100 / eeplen) + "%";
@@ -69,11 +74,23 @@ void EEPread() {
     if (text != shown) window().set_progress_caption("CBut_EEPfromKV", text);
     shown = text;
     const auto byte = read_eeprom(i);
+    // A read that stops early is a failure and takes none of its bytes: which module gave
+    // them is not known.
     if (!byte) {
       isp.eep_valid = false;
       return;
     }
-    mb.eep[static_cast<size_t>(i)] = *byte;
+    read.push_back(*byte);
+  }
+  if (!run_module_confirmed()) {
+    isp.eep_valid = false;
+    isp.read_refused = true;
+    return;
+  }
+  auto& known = module_values().read_bytes;
+  for (size_t i = 0; i < read.size(); ++i) {
+    mb.eep[i] = read[i];
+    known[static_cast<int32_t>(i)] = read[i];
   }
   if (!pee().pee_endmarke || *pee().pee_endmarke == 0) peev1_02_ini(mb.versionrom);
   const EepAddress mark = pee().pee_endmarke;
@@ -104,6 +121,9 @@ int32_t EEPwrite() {
     WaitMs(value == 0xFF ? 20 : 1);
     std::optional<uint8_t> last_read;
     if (confirm_write(i, value, kWriteTimeoutMs, last_read)) continue;
+    // A byte that does not stick may be another module put behind the box: then that is
+    // what the message says.
+    if (!run_module_confirmed()) return kWriteRefused;
     window().message_box("Timeout beim EEprom -Programmieren, Adresse " + hex_text(i) + "=" +
                          (last_read ? hex_text(*last_read) : std::string{}) + "-->" +
                          hex_text(value));
@@ -111,6 +131,9 @@ int32_t EEPwrite() {
     break;
   }
   WaitMs(1000);
+  // The image reached the run's module only if it is still behind the box: otherwise the
+  // write is no success, whatever the read-backs said.
+  if (result == 1 && !run_module_confirmed()) return kWriteRefused;
   return result;
 }
 

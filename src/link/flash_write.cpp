@@ -42,9 +42,15 @@ int32_t romwrite() {
 
   SendBytes(Bytes{isp::kCmdInstruction, isp::kChipErase, isp::kChipEraseByte2, 0, 0}, 5);
   isp.flash_erased = true;
+  // From the erase on the module's flash holds no serial number but the one confirmed for
+  // this update, which the code carries.
+  isp.module_serial = mb.seriennummer;
   WaitMs(1000);
   for (int k = 0; k < 5; ++k) ReadChar(1000);
   WaitMs(1000);
+  // The pauses around the erase handle window messages: the pages go only into the module
+  // that was erased.
+  if (!run_module_confirmed()) return kWriteRefused;
 
   const int32_t romlen = mb.romlen;
   const int32_t page_words = processor(isp.cpu)->page_words;  // known: the image fits it
@@ -96,6 +102,9 @@ int32_t romwrite() {
       WaitMs(20);
       continue;
     }
+    // A page that does not complete may be another module put behind the box: then that is
+    // what the message says.
+    if (!run_module_confirmed()) return kWriteRefused;
     window().message_box("Timeout beim Flash -Programmieren, Adresse " + hex_text(*probe) + "=" +
                          (read_back ? hex_text(*read_back) : std::string{}) + "-->" +
                          hex_text(expected));
@@ -103,6 +112,8 @@ int32_t romwrite() {
     break;
   }
   WaitMs(200);
+  // The code is in the run's module only if it is still behind the box.
+  if (result == 0 && !run_module_confirmed()) return kWriteRefused;
   return result;
 }
 

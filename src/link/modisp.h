@@ -28,7 +28,10 @@ struct ModISP {
   int32_t pollcount = 0;       // poll passes of the last receive call
   int32_t blink = 0;           // -1 or 0, toggled at every progress step of the writes
   bool eep_valid = false;      // the image just read holds the end marker
-  std::string isp_timestamp;   // firmware time stamp from the module's flash
+  // The last EEPread found another module, or none, behind the box at its end: it took
+  // nothing into the image, and its message said what is behind the box.
+  bool read_refused = false;
+  std::string isp_timestamp;  // firmware time stamp from the module's flash
 
   // The module this run works with: the processor that init_isp's search found and the
   // serial number it then read from the flash. Its backup was checked and its values were
@@ -124,6 +127,11 @@ int32_t init_isp();
 // shown and the pointer is normal. The same check guards a read-back whose result the
 // program takes as the run's module's (the SIM PIN change).
 bool module_write_allowed(const std::string& image_version);
+// The same check at an operation's end, and before reads whose bytes the program takes as the
+// run's module's: the module behind the open port is still the run's. An operation reports
+// success, or keeps what it read, only after it passed; false after the message that says
+// what is behind the box instead.
+bool run_module_confirmed();
 // The same check without a message: none when it passes, else the reason's text. With
 // `search`, the box is searched anew first (and `comp` set to what the search found).
 std::optional<std::string> module_refusal(const std::string& image_version, bool search = false);
@@ -153,14 +161,18 @@ void romread();
 
 // Erases the chip and programs the code part of rom; 0 on success, 1 after a page
 // time-out or when the image is not fit to program (then nothing is erased).
-// kWriteRefused when the module write check refused it (nothing erased).
+// kWriteRefused when the module write check refused it (nothing erased), or when after the
+// erase, after a page time-out or at the end another module, or none, was behind the box.
 int32_t romwrite();
 
 // The EEPROM transfer length: 1023 or 2047, never past the module's own EEPROM.
 int32_t eeprom_transfer_last();
+// Takes what it read into `eep` only after the run's module was confirmed behind the box at
+// its end (read_refused tells the caller when it was not).
 void EEPread();
 // 1 when every byte was confirmed, 0 after a time-out, kWriteRefused when the module write
-// check refused the image (`versioneep`) or the module (nothing sent).
+// check refused the image (`versioneep`) or the module (nothing sent), or when another module,
+// or none, was behind the box at the write's end.
 int32_t EEPwrite();
 int32_t EEPreadByte(int32_t address);  // 0 also when no proper answer came
 // A 16-bit word of the module's EEPROM, low byte first in memory, read live: the high byte

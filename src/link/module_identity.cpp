@@ -115,6 +115,10 @@ bool module_write_allowed(const std::string& image_version) {
   return false;
 }
 
+bool run_module_confirmed() {
+  return module_write_allowed({});
+}
+
 int32_t init_isp() {
   ModuleBusy busy;
   auto& isp = modISP();

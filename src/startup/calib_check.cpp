@@ -36,6 +36,14 @@ void message(const std::string& text) {
   window().show_message(text);
 }
 
+// What the program knew of the module's calibration block before it read the block anew.
+struct CalibrationKnown {
+  Bytes romcalib;
+  bool romcalib_empty;
+  int32_t romcaliblen;
+  std::string versionrom;
+};
+
 // What the start makes of the module's backup file.
 enum class Backup {
   Used,     // it belongs to the module and its firmware: its block is taken
@@ -98,12 +106,24 @@ int16_t read_calibwerte() {
   } else if (place.place == BackupPlace::Foreign) {
     found = Backup::Foreign;
     message(foreign_backup_text(backup, place.serial) + msg().msg_fremde_kopie_start);
+    // The message waited for the user: the block is read only from the run's module.
+    if (!run_module_confirmed()) return kStartModuleChanged;
   }
 
-  // The block from the module, then its EEPROM end marker over the link.
+  // The block from the module, then its EEPROM end marker over the link. They are the run's
+  // module's only when it is still behind the box afterwards: otherwise the program keeps what
+  // it knew and writes no backup.
+  const CalibrationKnown known{mb.romcalib, mb.romcalib_empty, mb.romcaliblen, mb.versionrom};
   romread();
   const EepAddress marker = pee().pee_endmarke;
   const bool marker_ok = marker && EEPreadByte(*marker + 1) == 0xAB && EEPreadByte(*marker) == 0xCD;
+  if (!run_module_confirmed()) {
+    mb.romcalib = known.romcalib;
+    mb.romcalib_empty = known.romcalib_empty;
+    mb.romcaliblen = known.romcaliblen;
+    mb.versionrom = known.versionrom;
+    return kStartModuleChanged;
+  }
   if (!marker_ok) {
     message(msg().msg_codeupdate_noetig);
     module_values().eep_erased = true;
@@ -133,6 +153,8 @@ int16_t read_calibwerte() {
     return 1;
   }
   message(msg().msg_sicherungskopie + backup + msg().msg_angelegt);
+  // The message waited for the user: the start reads on only from the run's module.
+  if (!run_module_confirmed()) return kStartModuleChanged;
   return 0;
 }
 

@@ -94,10 +94,13 @@ void reset_for_search() {
   v.icent_pro_sms = "0";
   v.iguthabenwarnung = "0";
   v.idatenlogger = "0";
+  v.read_bytes.clear();
 }
 
-// Reads the live module values after a passed calibration check.
-void read_module_values() {
+// Reads the live module values after a passed calibration check; false when another
+// module, or none, was behind the box after the SIM status message (the values read before
+// it are the run's module's; none is read after it).
+bool read_module_values() {
   ModuleValues& v = module_values();
   WindowPort& w = window();
   if (EEPreadByte(1) == 0xFF) {
@@ -108,22 +111,26 @@ void read_module_values() {
     v.ispi = default_pin();
     w.set_enabled("CBut_EEPfromFi", false);
     w.set_enabled("CBut_EEPfromKV", false);
-    return;
+    return true;
   }
   v.eep_erased = false;
   read_sim_pin();
   if (const EepAddress simleer = pee().pee_simleer) {
     // The status byte is read anew for each of the two comparisons, both read whatever the
     // first one gives.
-    const bool not_zero = EEPreadByte(*simleer) != 0;
-    const bool not_erased = EEPreadByte(*simleer) != 255;
-    if (not_zero && not_erased) {
+    const int32_t first = EEPreadByte(*simleer);
+    const int32_t second = EEPreadByte(*simleer);
+    v.read_bytes[*simleer] = static_cast<uint8_t>(second);
+    if (first != 0 && second != 255) {
       w.set_busy_pointer(false);
       w.show_message(msg().msg_sms_fehler);
+      // The message waited for the user: the values after it only from the run's module.
+      if (!run_module_confirmed()) return false;
       w.set_busy_pointer(true);
     }
   }
   read_prepaid_values();
+  return true;
 }
 
 void start_inactivity_time() {
@@ -235,15 +242,16 @@ void Main() {
   if (!pee().version_ok.value_or(false)) {
     play_wav("error.wav");
     w.set_busy_pointer(false);
-  } else if (read_calibwerte() == 1) {
-    // A failed check has told the user why; only the SIM PIN is read.
-    read_sim_pin();
+  } else if (const int16_t check = read_calibwerte(); check != 0) {
+    // A failed check has told the user why; only the SIM PIN is read, and only from the
+    // run's module: the message waited for the user.
+    if (check != kStartModuleChanged && run_module_confirmed()) read_sim_pin();
     play_wav("error.wav");
     w.set_busy_pointer(false);
   } else {
     // The check passed: the module's live values (SIM PIN, SIM status, prepaid values).
     play_wav("complete.wav");
-    read_module_values();
+    if (!read_module_values()) play_wav("error.wav");
     w.set_busy_pointer(false);
   }
 

@@ -20,7 +20,11 @@ void Main();
 // last port search (portresult(1) .. portresult(14)).
 std::string no_programmer_report();
 
-// The calibration check: 0 when the calibration block is secured, 1 on failure.
+// The calibration check: 0 when the calibration block is secured, 1 on failure,
+// kStartModuleChanged when another module, or none, was behind the box after a message that
+// waited for the user or after the calibration read (the message said so; nothing of it was
+// taken and no backup written of it).
+constexpr int16_t kStartModuleChanged = 2;
 int16_t read_calibwerte();
 
 }  // namespace kv

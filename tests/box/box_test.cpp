@@ -653,8 +653,49 @@ TEST_F(BoxTest, ASecondBoxOnTheSameMemoriesRefusesToStart) {
   EXPECT_EQ(read_eeprom(3), 0x33);
 }
 
+// Another module put behind the box after a number of commands, or of one instruction,
+// while the line stays open: its processor, its memories (written and saved into its own
+// files, the first module's kept as they were) or a signature of a module that does not
+// answer.
+TEST_F(BoxTest, AnotherModuleIsPutBehindTheBoxAfterNCommands) {
+  const Bytes first_eeprom = pattern(1024, 3);
+  const Bytes other_eeprom = pattern(2048, 9);
+  {
+    SCOPED_TRACE("after the third EEPROM read, an ATmega644");
+    BoxLauncher box({.eeprom = first_eeprom,
+                     .swap_after = "3:A0",
+                     .swap_cpu = 644,
+                     .swap_eeprom = other_eeprom});
+    start(box);
+    EXPECT_EQ(ask("i", 4), "i" + kChips[0].signature);
+    EXPECT_EQ(read_flash(5, false), 0xFF);  // a flash read does not count
+    for (uint32_t a = 0; a < 3; ++a) EXPECT_EQ(read_eeprom(a), first_eeprom[a]);
+    EXPECT_EQ(read_eeprom(3), other_eeprom[3]);
+    EXPECT_EQ(read_eeprom(1500), other_eeprom[1500]);  // past the first module's 1 KB
+    EXPECT_EQ(ask("i", 4), "i" + kChips[2].signature);
+    EXPECT_EQ(write_eeprom(4, 0x5A), 0x5A);
+    port_->close();
+    ASSERT_TRUE(box.stop()) << box.error();
+    EXPECT_EQ(box.eeprom(), first_eeprom);
+    Bytes written = other_eeprom;
+    written[4] = 0x5A;
+    EXPECT_EQ(box.swap_eeprom(), written);
+    EXPECT_EQ(box.swap_flash(), Bytes(65536, 0xFF));
+    EXPECT_TRUE(contains(box.commands(), "module exchanged: cpu 644"));
+  }
+  {
+    SCOPED_TRACE("after the second command, a module that does not answer");
+    BoxLauncher box({.args = {"--swap-signature", "000000"}, .swap_after = "2"});
+    start(box);
+    EXPECT_EQ(ask("ww", 8), std::string(isp::kIdentAnswer));
+    EXPECT_EQ(ask("i", 4), "i" + kChips[0].signature);
+    EXPECT_EQ(ask("i", 4), std::string("i\0\0\0", 4));
+    EXPECT_EQ(ask("i", 4), std::string("i\0\0\0", 4));
+  }
+}
+
 TEST_F(BoxTest, BadOptionsKeepTheBoxFromStarting) {
-  for (const char* bad : {"--cpu", "--late", "--signature"}) {
+  for (const char* bad : {"--cpu", "--late", "--signature", "--swap-after"}) {
     BoxLauncher box({.args = {bad, "nonsense"}});
     EXPECT_FALSE(box.start()) << bad;
   }

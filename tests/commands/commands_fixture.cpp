@@ -176,8 +176,15 @@ void CommandsTest::swap_module(int cpu, const kv::Bytes& flash, const kv::Bytes&
     ASSERT_TRUE(box_->stop());
   }
   if (cpu == 0) return;
-  box_ = std::make_unique<BoxLauncher>(
-      BoxConfig{.cpu = cpu, .flash = flash, .eeprom = eeprom, .args = std::move(args)});
+  swap_module(BoxConfig{.cpu = cpu, .flash = flash, .eeprom = eeprom, .args = std::move(args)});
+}
+
+void CommandsTest::swap_module(BoxConfig config) {
+  kv::mscomm().close();
+  if (box_->running()) {
+    ASSERT_TRUE(box_->stop());
+  }
+  box_ = std::make_unique<BoxLauncher>(std::move(config));
   ASSERT_TRUE(box_->start()) << box_->error();
   ASSERT_EQ(kv::mscomm().open(1), 0);
 }

@@ -125,6 +125,9 @@ class CommandsTest : public KvTest {
   void swap_module(kvfixture::Cpu cpu, const kv::Bytes& flash, const kv::Bytes& eeprom) {
     swap_module(box_cpu(cpu), flash, eeprom);
   }
+  // The same with a box of this configuration, such as one that exchanges its module later
+  // while its port stays open.
+  void swap_module(BoxConfig config);
   // The flash of a module: its firmware's code with this calibration block.
   static kv::Bytes module_flash(const ModuleSpec& mod, const kv::Bytes& block);
   // The texts the value dialogs showed when they came up.

@@ -422,7 +422,12 @@ TEST_F(LinkFake, EepreadOnASmallEepromStopsAtItsEnd) {
   kv::EEPread();
   const auto& mb = kv::modBuffer();
   EXPECT_EQ(mb.eeplen, 1023);
-  EXPECT_EQ(port_.instructions, 1024);
+  // Every address once, then only the check of the module behind the box, which reads no
+  // EEPROM.
+  EXPECT_EQ(std::count_if(port_.received.begin(), port_.received.end(),
+                          [](const auto& r) { return r.bytes[0] == 0xA0; }),
+            1024);
+  EXPECT_EQ(port_.received[1023].bytes[0], 0xA0);
   EXPECT_TRUE(std::equal(port_.eeprom.begin(), port_.eeprom.end(), mb.eep.begin()));
   EXPECT_EQ(mb.eep[1024], 0x33);
   EXPECT_TRUE(kv::modISP().eep_valid);
@@ -540,7 +545,6 @@ TEST_F(LinkFake, EepromWritesKeepTheirPauses) {
   port_.eeprom.assign(1024, 0x00);
   port_.received.clear();
   EXPECT_EQ(kv::EEPwrite(), 1);
-  const auto returned = SteadyClock::now();
   int writes = 0;
   for (size_t k = 0; k + 1 < port_.received.size(); ++k) {
     const auto& ins = port_.received[k].bytes;
@@ -551,7 +555,12 @@ TEST_F(LinkFake, EepromWritesKeepTheirPauses) {
     EXPECT_GE(pause_after(port_, k), least(ins[3] == 0xFF ? 20 : 1)) << "address " << ins[2];
   }
   EXPECT_EQ(writes, 1022);
-  EXPECT_GE(ms_between(port_.received.back().at, returned), least(1000));
+  // The long pause after the last read-back, before the check of the module behind the box.
+  size_t last_eeprom = 0;
+  for (size_t k = 0; k < port_.received.size(); ++k)
+    if (port_.received[k].bytes[0] == 0xA0) last_eeprom = k;
+  ASSERT_LT(last_eeprom + 1, port_.received.size());
+  EXPECT_GE(pause_after(port_, last_eeprom), least(1000));
 
   // A single byte: 10 ms after 0xFF before the read-back.
   port_.received.clear();
@@ -658,7 +667,10 @@ TEST_F(Flash, ErasedWordsAreSkippedAndWindowMessagesRun) {
   const std::string write_199 = instruction(0x4C, 0, 199, 0);
   const auto at = port_.written.find(write_199);
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(port_.written.size(), at + 5);
+  // No read-back of it: only the check of the module behind the box follows, its signature
+  // and the three words of its serial number.
+  EXPECT_EQ(port_.written.substr(at + 5, 1), "i");
+  EXPECT_EQ(port_.written.size(), at + 5 + 1 + 6 * 5);
 }
 
 // Every page is confirmed by the last of its bytes that is not 0xFF: all of the page reads

@@ -991,5 +991,206 @@ TEST_F(Startup, ASecondStartBeginsFromTheResetState) {
   EXPECT_EQ(kv::frmDirektSMS().windowTitle().toStdString(), "Function direct SMS");
 }
 
+// ---- the start confirms the run's module after each wait and after its calibration read ----
+
+enum class StartMoment {
+  BackupMessage,
+  SimStatusMessage,
+  CalibrationRead,
+  ForeignBackupMessage,
+  FailedCheckMessage
+};
+
+struct StartMomentRow {
+  const char* name;
+  StartMoment moment;
+  const char* message;  // the message during which the module changes, a part of it
+};
+const StartMomentRow kStartMoments[] = {
+    {"BackupMessage", StartMoment::BackupMessage, "15123.kvb angelegt"},
+    {"SimStatusMessage", StartMoment::SimStatusMessage, "Es konnte keine SMS versendet werden"},
+    {"CalibrationRead", StartMoment::CalibrationRead, ""},
+    // The message about another module's file in the backup's place, before the block is
+    // read from the module.
+    {"ForeignBackupMessage", StartMoment::ForeignBackupMessage, "Seriennummer 99999"},
+    // A failed check: only the SIM PIN is read after its message.
+    {"FailedCheckMessage", StartMoment::FailedCheckMessage, "v1-02j-27.kvb nicht gefunden"},
+};
+
+// What is put behind the box instead of the run's module (15123); it holds another SIM PIN,
+// credit and SIM status than the run's.
+struct StartBehindRow {
+  const char* name;
+  bool box;
+  Module module;
+  const char* signature;  // its signature answer; empty: its processor's
+  const char* reason;
+};
+const StartBehindRow kStartBehind[] = {
+    {"AnotherSerialNumber",
+     true,
+     {.serial = "15124"},
+     "",
+     "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
+     "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
+     "seine Werte werden gelesen."},
+    {"AnotherProcessor",
+     true,
+     {Cpu::ATmega32, 32, "v1-02f-17", "15123", "QTR-62", 1024},
+     "",
+     "Am Programmer steckt ein anderer KORVELINE als beim Programmstart."},
+    {"NoneAnswering",
+     true,
+     {.serial = "15124"},
+     "000000",
+     "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
+     "Programm gestartet wurde."},
+    {"NoBox",
+     false,
+     {},
+     "",
+     "Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn mit dem "
+     "KORVELINE an, mit dem das Programm gestartet wurde."},
+};
+
+struct StartCase {
+  StartMomentRow moment;
+  StartBehindRow behind;
+};
+
+// The calibration read runs with the port open: a box unplugged then ends the program with
+// the receive time-out, so no box is a row only at the messages.
+std::vector<StartCase> start_cases() {
+  std::vector<StartCase> all;
+  for (const StartMomentRow& m : kStartMoments)
+    for (const StartBehindRow& b : kStartBehind)
+      if (b.box || m.moment != StartMoment::CalibrationRead) all.push_back({m, b});
+  return all;
+}
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.moment.name << "/" << c.behind.name;
+}
+
+class StartConfirmsTheModule : public Startup, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  // The other module behind the box with the port closed and opened again, or no box.
+  void put_other_behind_box() {
+    const StartBehindRow& b = GetParam().behind;
+    kv::mscomm().close();
+    ASSERT_TRUE(box_->stop()) << box_->error();
+    if (!b.box) return;
+    std::vector<std::string> args;
+    if (*b.signature != '\0') args = {"--signature", b.signature};
+    box_ = std::make_unique<BoxLauncher>(
+        BoxConfig{.cpu = b.module.box_cpu,
+                  .flash = kvfixture::flash_memory(code_options(b.module)),
+                  .eeprom = eeprom_of(b.module, kOthers),
+                  .args = args});
+    ASSERT_TRUE(box_->start()) << box_->error();
+    ASSERT_EQ(kv::mscomm().open(1), 0);
+  }
+
+  static constexpr Values kRuns{.spi = 4711, .simleer = 7};
+  static constexpr Values kOthers{.spi = 1234, .simleer = 1, .guthaben = 99};
+  std::unique_ptr<BoxLauncher> box_;
+};
+
+// Put behind the box while a message of the start waits for the user, or during its
+// calibration read: the start reads no value of it, writes no backup of it and says why;
+// what it read of the run's module before stays.
+TEST_P(StartConfirmsTheModule, NothingOfAnotherModuleIsTakenAndNoSuccessIsTold) {
+  const auto& [m, b] = GetParam();
+  const Module run;
+  if (m.moment != StartMoment::FailedCheckMessage) write_code_file(run);
+  Bytes foreign;
+  if (m.moment == StartMoment::ForeignBackupMessage) {
+    foreign = kvfixture::backup_file(code_options(run));
+    const size_t b = static_cast<size_t>(kvfixture::calib_address(run.cpu));
+    for (size_t k = 12; k <= 16; ++k) foreign[b + k] = '9';
+    ASSERT_TRUE(kvfixture::write_scrambled(path("15123.kvb"), foreign, 4096));
+    foreign = read_file("15123.kvb");
+  }
+  kv::SaveSetting("Startup", "lang", "0");
+  kv::modISP().receive_slack_ms = kBoxReceiveSlackMs;
+  bool swapped = false;
+  if (m.moment == StartMoment::CalibrationRead) {
+    std::vector<std::string> args;
+    if (*b.signature != '\0') args = {"--swap-signature", b.signature};
+    // The 50th low flash byte read lies in the calibration block's read, after the serial
+    // number, version and time stamp that the search's identification reads.
+    box_ = std::make_unique<BoxLauncher>(
+        BoxConfig{.cpu = run.box_cpu,
+                  .flash = kvfixture::flash_memory(code_options(run)),
+                  .eeprom = eeprom_of(run, kRuns),
+                  .args = args,
+                  .swap_after = "50:20",
+                  .swap_cpu = b.module.box_cpu,
+                  .swap_flash = kvfixture::flash_memory(code_options(b.module)),
+                  .swap_eeprom = eeprom_of(b.module, kOthers)});
+    ASSERT_TRUE(box_->start()) << box_->error();
+  } else {
+    box_ = start_box(run, kRuns);
+    const QString at = QString::fromUtf8(m.message);
+    kv::scripted_answers().on_shown = [&, at](const QString& text) {
+      if (swapped || !text.contains(at)) return;
+      swapped = true;
+      put_other_behind_box();
+    };
+  }
+  press_ok_when_shown();
+
+  const bool returned = run_main();
+  kv::scripted_answers().on_shown = nullptr;
+  ASSERT_TRUE(returned);
+
+  if (m.moment == StartMoment::CalibrationRead) {
+    EXPECT_TRUE(box_->wait_for_log("module exchanged"));
+  } else {
+    EXPECT_TRUE(swapped);
+  }
+  const auto shown = [&](const std::string& part) {
+    return std::any_of(messages().begin(), messages().end(), [&](const QString& text) {
+      return text.toStdString().find(part) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(shown(b.reason));
+  // The start's success sound comes before its SIM status message, never after the module
+  // changed.
+  const std::vector<std::string> sounds =
+      m.moment == StartMoment::SimStatusMessage
+          ? std::vector<std::string>{"complete.wav", "error.wav"}
+          : std::vector<std::string>{"error.wav"};
+  EXPECT_EQ(sounds_, sounds);
+  const auto& v = kv::module_values();
+  EXPECT_EQ(v.ispi, m.moment == StartMoment::SimStatusMessage ? "4711" : "7261");
+  EXPECT_EQ(v.iguthaben, "0");
+  EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
+  EXPECT_EQ(kv::modBuffer().versionrom, "v1-02j-27");
+  EXPECT_EQ(text("LB_KVInfo"), "SN15123 an COM1:");
+  // The backup holds the run's module's block, written before the module changed, or is
+  // not written at all; another module's file in its place stays as it was.
+  if (m.moment == StartMoment::ForeignBackupMessage) {
+    EXPECT_EQ(read_file("15123.kvb"), foreign);
+  } else if (m.moment == StartMoment::CalibrationRead ||
+             m.moment == StartMoment::FailedCheckMessage) {
+    EXPECT_FALSE(file_exists("15123.kvb"));
+  } else {
+    kv::modBuffer().filename = "15123.kvb";
+    const auto backup = kv::read_kvb_file("15123.kvb", kv::kMaxBackupFileBytes);
+    ASSERT_TRUE(backup);
+    const Bytes block = kvfixture::calib_block(code_options(run).calib);
+    const int32_t at = kvfixture::calib_address(run.cpu);
+    for (size_t k = 0; k < block.size(); ++k)
+      EXPECT_EQ(*backup->at(at + static_cast<int64_t>(k)), block[k]) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StartConfirmsTheModule, ::testing::ValuesIn(start_cases()),
+                         [](const auto& info) {
+                           return std::string(info.param.moment.name) + "_" +
+                                  info.param.behind.name;
+                         });
+
 }  // namespace
 }  // namespace kvtest

@@ -105,6 +105,19 @@ bool BoxLauncher::start() {
                    QStringLiteral("--eeprom"), QString::fromStdString(file("eeprom.bin")),
                    QStringLiteral("--log"),    QString::fromStdString(file("box.log"))};
   if (config_.pace) args << QStringLiteral("--pace");
+  if (!config_.swap_after.empty()) {
+    for (const auto& [memory, name] : {std::pair{&config_.swap_flash, "swap-flash.bin"},
+                                       {&config_.swap_eeprom, "swap-eeprom.bin"}})
+      if (*memory && !write_all(QString::fromStdString(file(name)), **memory)) {
+        error_ = std::string("cannot write ") + name;
+        return false;
+      }
+    args << QStringLiteral("--swap-after") << QString::fromStdString(config_.swap_after)
+         << QStringLiteral("--swap-flash") << QString::fromStdString(file("swap-flash.bin"))
+         << QStringLiteral("--swap-eeprom") << QString::fromStdString(file("swap-eeprom.bin"));
+    if (config_.swap_cpu != 0)
+      args << QStringLiteral("--swap-cpu") << QString::number(config_.swap_cpu);
+  }
   for (const auto& arg : config_.args) args << QString::fromStdString(arg);
 
   process_.start(QString::fromStdString(program()), args);
@@ -192,6 +205,14 @@ std::vector<uint8_t> BoxLauncher::flash() const {
 
 std::vector<uint8_t> BoxLauncher::eeprom() const {
   return read_all(QString::fromStdString(file("eeprom.bin")));
+}
+
+std::vector<uint8_t> BoxLauncher::swap_flash() const {
+  return read_all(QString::fromStdString(file("swap-flash.bin")));
+}
+
+std::vector<uint8_t> BoxLauncher::swap_eeprom() const {
+  return read_all(QString::fromStdString(file("swap-eeprom.bin")));
 }
 
 std::string BoxLauncher::log() const {

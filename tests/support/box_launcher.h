@@ -36,6 +36,14 @@ struct BoxConfig {
   std::optional<std::vector<uint8_t>> flash = {};  // memories at the start; none: erased
   std::optional<std::vector<uint8_t>> eeprom = {};
   std::vector<std::string> args = {};  // further options: faults, busy times
+  // Another module put behind the box while its line stays open: after the command that
+  // swap_after names ("N", or "N:XX" for the N-th instruction whose first byte is XX), with
+  // its own processor (0: the same) and memories (none: erased). Further options of it, such
+  // as its signature, go into args.
+  std::string swap_after = {};
+  int swap_cpu = 0;
+  std::optional<std::vector<uint8_t>> swap_flash = {};
+  std::optional<std::vector<uint8_t>> swap_eeprom = {};
 };
 
 class BoxLauncher {
@@ -61,6 +69,9 @@ class BoxLauncher {
   // The box's memory files as they are now (after stop() or save(): what the box holds).
   std::vector<uint8_t> flash() const;
   std::vector<uint8_t> eeprom() const;
+  // The memory files of the module put behind the box by swap_after.
+  std::vector<uint8_t> swap_flash() const;
+  std::vector<uint8_t> swap_eeprom() const;
   // The box's log: the whole text, and the lines without their time stamps.
   std::string log() const;
   std::vector<std::string> commands() const;

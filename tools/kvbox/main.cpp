@@ -167,8 +167,15 @@ bool links_to(const std::string& path, const std::string& target) {
 
 class Box {
  public:
-  Box(const Options& options, Target& target, int signal_pipe)
-      : o_(options), target_(target), protocol_(options, target), signal_pipe_(signal_pipe) {}
+  // other: the module put behind the box by --swap-after, if any.
+  Box(const Options& options, Target& target, Target* other, int signal_pipe)
+      : o_(options),
+        target_(&target),
+        other_(other),
+        protocol_(options, target),
+        signal_pipe_(signal_pipe),
+        flash_file_(&options.flash_file),
+        eeprom_file_(&options.eeprom_file) {}
 
   ~Box() {
     // A newer box may have taken the name over meanwhile: its link stays.
@@ -243,15 +250,15 @@ class Box {
 
   bool save() {
     bool ok = true;
-    if (!o_.flash_file.empty()) ok = write_file(o_.flash_file, target_.flash_image()) && ok;
-    if (!o_.eeprom_file.empty()) ok = write_file(o_.eeprom_file, target_.eeprom_image()) && ok;
+    if (!flash_file_->empty()) ok = write_file(*flash_file_, target_->flash_image()) && ok;
+    if (!eeprom_file_->empty()) ok = write_file(*eeprom_file_, target_->eeprom_image()) && ok;
     dirty_ = false;
     log(ok ? "memories saved" : "memories NOT saved: " + std::string(std::strerror(errno)));
     return ok;
   }
 
   int run() {
-    log("start: cpu " + std::to_string(target_.processor().cpu) + ", line " + pty_path_ +
+    log("start: cpu " + std::to_string(target_->processor().cpu) + ", line " + pty_path_ +
         (o_.pace ? ", paced at 38400 baud" : ""));
     while (!stop_) {
       auto now = Clock::now();
@@ -292,6 +299,19 @@ class Box {
     log(reply.log);
     if (reply.memory_written) dirty_ = true;
     if (!reply.answer.empty()) send(reply.answer, reply.delay, line_time);
+    if (reply.swap && other_ != nullptr) exchange_module();
+  }
+
+  // The first module's memories are saved as they are now; from here on the other module
+  // answers, and its memories are saved into its own files.
+  void exchange_module() {
+    if (dirty_) save();
+    target_ = other_;
+    other_ = nullptr;
+    flash_file_ = &o_.swap_flash_file;
+    eeprom_file_ = &o_.swap_eeprom_file;
+    protocol_.exchange(*target_, o_.swap_signature);
+    log("module exchanged: cpu " + std::to_string(target_->processor().cpu));
   }
 
   void on_signals() {
@@ -397,9 +417,12 @@ class Box {
   }
 
   const Options& o_;
-  Target& target_;
+  Target* target_;
+  Target* other_;
   Protocol protocol_;
   int signal_pipe_;
+  const std::string* flash_file_;
+  const std::string* eeprom_file_;
   int master_ = -1;
   int slave_ = -1;
   std::string pty_path_;
@@ -433,10 +456,14 @@ int main(int argc, char** argv) {
   }
 
   // The memories are locked before they are read: a box refused here has read nothing.
-  MemoryLock locks[2];
-  const std::string* files[2] = {&options.flash_file, &options.eeprom_file};
-  for (int i = 0; i < 2; ++i) {
-    if (files[i]->empty() || (i == 1 && *files[1] == *files[0])) continue;
+  MemoryLock locks[4];
+  const std::string* files[4] = {&options.flash_file, &options.eeprom_file,
+                                 &options.swap_flash_file, &options.swap_eeprom_file};
+  for (int i = 0; i < 4; ++i) {
+    if (files[i]->empty() || std::find_if(files, files + i, [&](const std::string* f) {
+                               return *f == *files[i];
+                             }) != files + i)
+      continue;
     if (!locks[i].take(*files[i], error)) {
       std::fprintf(stderr, "kvbox: %s\n", error.c_str());
       return 1;
@@ -453,6 +480,19 @@ int main(int argc, char** argv) {
   Target target(processor, options.target_faults,
                 busy_times(processor, options.eeprom_busy_ms, options.flash_busy_ms));
   target.load(std::move(flash), std::move(eeprom));
+  std::optional<Target> other;
+  if (options.swap_after) {
+    Bytes other_flash, other_eeprom;
+    if (!read_file(options.swap_flash_file, other_flash, error) ||
+        !read_file(options.swap_eeprom_file, other_eeprom, error)) {
+      std::fprintf(stderr, "kvbox: %s\n", error.c_str());
+      return 1;
+    }
+    const Processor& other_processor = *find_processor(options.swap_cpu.value_or(options.cpu));
+    other.emplace(other_processor, TargetFaults{},
+                  busy_times(other_processor, options.eeprom_busy_ms, options.flash_busy_ms));
+    other->load(std::move(other_flash), std::move(other_eeprom));
+  }
 
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -469,7 +509,7 @@ int main(int argc, char** argv) {
 
   int result = 0;
   {
-    Box box(options, target, pipe_fds[0]);
+    Box box(options, target, other ? &*other : nullptr, pipe_fds[0]);
     if (!box.open_log(error) || !box.open_pty(error)) {
       std::fprintf(stderr, "kvbox: %s\n", error.c_str());
       return 1;

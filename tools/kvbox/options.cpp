@@ -50,6 +50,17 @@ Faults:
   --sim-pin-refused        the SIM card refuses the change: the first PIN word stays
   --stuck-flash WORD       the flash page with this word address never completes: it
                            reads 0xFF after every page write
+Another module:
+  --swap-after N[:XX]      after the N-th command (identification, enter or leave
+                           programming mode, instruction), or after the N-th instruction
+                           whose first byte is XX (hexadecimal), another module is behind
+                           the box while its line stays open: every further command goes
+                           to it ("module exchanged" in the log)
+  --swap-cpu 32|323|644    its processor (default: the same)
+  --swap-flash FILE        its flash and EEPROM images, as --flash and --eeprom (missing:
+  --swap-eeprom FILE       erased; saved back)
+  --swap-signature HEX     its signature answer, e.g. 000000 for a module that does not
+                           answer
 Numbers may be decimal or 0x hexadecimal.
 )";
 
@@ -149,6 +160,34 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         return bad();
       o.sim_pin =
           std::array<uint32_t, 2>{static_cast<uint32_t>(first), static_cast<uint32_t>(second)};
+    } else if (name == "--swap-after") {
+      const std::string v = value != nullptr ? value : "";
+      const size_t colon = v.find(':');
+      if (!parse_number(v.substr(0, colon).c_str(), 1, 1L << 30, n)) return bad();
+      o.swap_after = n;
+      if (colon != std::string::npos) {
+        const std::string first = v.substr(colon + 1);
+        long byte = 0;
+        if (first.size() != 2 || !std::isxdigit(static_cast<unsigned char>(first[0])) ||
+            !std::isxdigit(static_cast<unsigned char>(first[1])) ||
+            !parse_number(("0x" + first).c_str(), 0, 0xFF, byte))
+          return bad();
+        o.swap_instruction = static_cast<uint8_t>(byte);
+      }
+    } else if (name == "--swap-cpu") {
+      if (!parse_number(value, 0, 100000, n) || find_processor(static_cast<int>(n)) == nullptr)
+        return bad();
+      o.swap_cpu = static_cast<int>(n);
+    } else if (name == "--swap-flash") {
+      if (value == nullptr) return bad();
+      o.swap_flash_file = value;
+    } else if (name == "--swap-eeprom") {
+      if (value == nullptr) return bad();
+      o.swap_eeprom_file = value;
+    } else if (name == "--swap-signature") {
+      std::array<uint8_t, 3> signature{};
+      if (!parse_signature(value, signature)) return bad();
+      o.swap_signature = signature;
     } else if (name == "--stuck-flash") {
       if (!parse_number(value, 0, 0xFFFF, n)) return bad();
       o.target_faults.stuck_flash = static_cast<uint32_t>(n);

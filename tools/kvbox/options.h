@@ -34,6 +34,15 @@ struct Options {
   // every run the module takes the second as its PIN, unless its SIM refuses the change.
   std::optional<std::array<uint32_t, 2>> sim_pin;
   bool sim_pin_refused = false;
+  // Another module put behind the box while its port stays open: after the swap_after-th
+  // command (or the swap_after-th instruction whose first byte is swap_instruction) every
+  // further command goes to it.
+  std::optional<long> swap_after;
+  std::optional<uint8_t> swap_instruction;
+  std::optional<int> swap_cpu;  // none: the same processor
+  std::string swap_flash_file;  // its memories; a missing file is an erased memory
+  std::string swap_eeprom_file;
+  std::optional<std::array<uint8_t, 3>> swap_signature;  // none: its processor's
 };
 
 extern const char kUsage[];

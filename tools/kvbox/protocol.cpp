@@ -15,6 +15,19 @@ std::string hex_bytes(const std::string& bytes) {
   return text;
 }
 
+void Protocol::exchange(Target& target, std::optional<std::array<uint8_t, 3>> signature) {
+  target_ = &target;
+  signature_ = signature;
+  swapped_ = true;
+  ran_ = false;
+}
+
+bool Protocol::counts_to_swap(std::optional<uint8_t> instruction) {
+  if (swapped_ || !options_.swap_after) return false;
+  if (options_.swap_instruction && instruction != options_.swap_instruction) return false;
+  return ++swap_count_ == *options_.swap_after;
+}
+
 Reply Protocol::answer(std::string bytes, std::string log) {
   Reply reply;
   reply.log = std::move(log);
@@ -52,7 +65,8 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
         return {};
       }
       ++ident_answers_;
-      if (options_.no_ident) return {{}, {}, "identification (fault: no answer)"};
+      const bool swap = counts_to_swap(std::nullopt);
+      if (options_.no_ident) return {{}, {}, "identification (fault: no answer)", false, swap};
       std::string text = options_.ident.empty() ? command::kIdentAnswer : options_.ident;
       std::string log = "identification";
       if (options_.wrong_ident == WrongIdent::Always ||
@@ -60,7 +74,9 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
         text = "WRONGBOX";
         log += " (fault: wrong answer)";
       }
-      return answer(text, log + " \"" + text + "\"");
+      Reply reply = answer(text, log + " \"" + text + "\"");
+      reply.swap = swap;
+      return reply;
     }
 
     case command::kLeaveProgramming:
@@ -68,23 +84,24 @@ Reply Protocol::feed(uint8_t byte, Clock::time_point now) {
       programming_ = false;
       ran_ = true;
       if (was_q) return {};
-      return {{}, {}, "leave programming mode"};
+      return {{}, {}, "leave programming mode", false, counts_to_swap(std::nullopt)};
 
     case command::kEnterProgramming: {
       programming_ = true;
       bool written = false;
       const std::string ran = after_run(now, written);
-      const auto& sig = options_.signature ? *options_.signature : target_.processor().signature;
+      const auto& sig = signature_ ? *signature_ : target_->processor().signature;
       std::string bytes;
       std::string log = "enter programming mode";
       if (options_.no_echo)
         log += " (fault: no echo)";
       else
         bytes += command::kEnterProgramming;
-      if (options_.signature) log += " (fault: signature)";
+      if (signature_) log += swapped_ ? " (signature)" : " (fault: signature)";
       for (const uint8_t b : sig) bytes += static_cast<char>(b);
       Reply reply = answer(bytes, log + ran);
       reply.memory_written = written;
+      reply.swap = counts_to_swap(std::nullopt);
       return reply;
     }
 
@@ -111,7 +128,7 @@ Reply Protocol::instruction(Clock::time_point now) {
     programming_ = true;
     prefix = "(enters programming mode" + after_run(now, ran_written) + ") ";
   }
-  const uint8_t result = target_.execute(ins_, now, note);
+  const uint8_t result = target_->execute(ins_, now, note);
   ++transactions_;
   std::string bytes(ins_.begin(), ins_.end());
   bytes += static_cast<char>(result);
@@ -125,6 +142,7 @@ Reply Protocol::instruction(Clock::time_point now) {
   }
   Reply reply = answer(bytes, log);
   reply.memory_written = writes || ran_written;
+  reply.swap = counts_to_swap(ins_[0]);
   return reply;
 }
 
@@ -134,7 +152,7 @@ std::string Protocol::after_run(Clock::time_point now, bool& memory_written) {
   if (!ran || !options_.sim_pin) return {};
   if (options_.sim_pin_refused) return " (module ran: SIM refused the new PIN)";
   const auto& [first, second] = *options_.sim_pin;
-  if (!target_.adopt_second_pin(first, second, now)) return {};
+  if (!target_->adopt_second_pin(first, second, now)) return {};
   memory_written = true;
   return " (module ran: SIM PIN changed)";
 }

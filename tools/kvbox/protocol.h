@@ -25,11 +25,17 @@ struct Reply {
   Clock::duration delay{};      // wait this long before sending
   std::string log;              // one line for the log, empty for none
   bool memory_written = false;  // a write or an erase: the memories should be saved
+  bool swap = false;            // the next command goes to the other module (--swap-after)
 };
 
 class Protocol {
  public:
-  Protocol(const Options& options, Target& target) : options_(options), target_(target) {}
+  Protocol(const Options& options, Target& target)
+      : options_(options), target_(&target), signature_(options.signature) {}
+
+  // Another module behind the box from the next command on, with its own signature answer
+  // (none: its processor's).
+  void exchange(Target& target, std::optional<std::array<uint8_t, 3>> signature);
 
   // One received byte at time now.
   Reply feed(uint8_t byte, Clock::time_point now);
@@ -46,8 +52,14 @@ class Protocol {
   // The module enters programming mode: what its firmware did while it ran, for the log.
   std::string after_run(Clock::time_point now, bool& memory_written);
 
+  // Counts a command toward --swap-after; true when it is the last one for this module.
+  bool counts_to_swap(std::optional<uint8_t> instruction);
+
   const Options& options_;
-  Target& target_;
+  Target* target_;
+  std::optional<std::array<uint8_t, 3>> signature_;  // the signature fault, or the other's
+  long swap_count_ = 0;
+  bool swapped_ = false;
   bool pending_w_ = false;
   bool in_q_run_ = false;
   bool programming_ = false;
