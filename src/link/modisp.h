@@ -72,6 +72,28 @@ class ModuleBusy {
 };
 bool module_busy();
 
+// One module operation at a time. What starts a module operation from the window (the read,
+// the parameter write and the code update by click or key, a parameter-file load that reads
+// from the module) takes this mark first: while another operation runs, which handles window
+// messages during its waits and its writes, the new one holds nothing and is refused, and
+// its caller starts nothing. Otherwise it holds the module-busy mark until its end, or until
+// end() where the operation lets the module go before its handler returns. A handler run
+// queued (a focus change, a key) may run inside an operation it knew nothing of: it comes
+// here all the same.
+class ModuleOperation {
+ public:
+  ModuleOperation();
+  ModuleOperation(const ModuleOperation&) = delete;
+  ModuleOperation& operator=(const ModuleOperation&) = delete;
+
+  bool refused() const { return refused_; }
+  void end() { busy_.reset(); }
+
+ private:
+  bool refused_;
+  std::optional<ModuleBusy> busy_;
+};
+
 // Size of the module's EEPROM and flash in bytes, by processor (0 when none is known).
 int32_t eeprom_size(int32_t cpu);
 int32_t flash_size(int32_t cpu);
