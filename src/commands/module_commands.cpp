@@ -340,7 +340,6 @@ void CBut_ROMtoKV_Click() {
   if (w.caption("CBut_ROMtoKV").size() < 5) return;
   const ModuleOperation operation;
   if (operation.refused()) return;
-  const HeldEditor editor;
   const std::string own_caption = w.caption("CBut_ROMtoKV");
   frmMain().saved_caption = own_caption;
   if (const int32_t error = code_update()) {

@@ -35,12 +35,12 @@ class HeldButtons {
   bool released_ = false;
 };
 
-// The editor takes no input while a read, a parameter write or a code update runs: each ends
-// by loading the editor with the image read or written, which would replace what was typed
-// meanwhile without a word. Its three tabs are disabled for that time (they can still be
-// looked at, greyed), and each control keeps its own enabled state for afterwards. A field
-// that has the focus loses it here, before the operation takes the editor's values, so its
-// check runs first and what it holds is taken.
+// The editor takes no input while a read or a parameter write runs (the code update's too;
+// before it, the editor is locked since its code file was loaded): each ends by loading the
+// editor with the image read or written, which would replace what was typed meanwhile
+// without a word. Its three tabs are disabled for that time (they can still be looked at,
+// greyed), and each control keeps its own enabled state for afterwards. A field that has the
+// focus loses it here, and its check runs before the operation takes the editor's values.
 class HeldEditor {
  public:
   HeldEditor();

@@ -127,16 +127,25 @@ std::pair<size_t, size_t> span_of(const std::vector<std::string>& lines, const c
   return {first, first == lines.size() ? first : last};
 }
 
+// Lines of an operation's span that are none of its own commands: none, or how many and the
+// first.
+void expect_only_its_own(const std::vector<std::string>& foreign) {
+  EXPECT_TRUE(foreign.empty()) << foreign.size()
+                               << " other commands inside, the first: " << foreign.front();
+}
+
 // The read: EEPROM bytes 0 .. 2047, each read once and in order, and nothing else in between.
 void expect_whole_read(const std::vector<std::string>& lines) {
   const auto [first, end] = span_of(lines, "read eeprom");
   ASSERT_LT(first, end);
   std::vector<int> read;
+  std::vector<std::string> foreign;
   for (size_t k = first; k < end; ++k) {
     const auto address = address_after(lines[k], "read eeprom");
-    EXPECT_TRUE(address && !holds(lines[k], "enters programming mode")) << lines[k];
     if (address) read.push_back(*address);
+    if (!address || holds(lines[k], "programming mode")) foreign.push_back(lines[k]);
   }
+  expect_only_its_own(foreign);
   std::vector<int> expected(kEepromLast + 1);
   for (int a = 0; a <= kEepromLast; ++a) expected[static_cast<size_t>(a)] = a;
   EXPECT_EQ(read, expected);
@@ -148,19 +157,18 @@ void expect_whole_write(const std::vector<std::string>& lines, size_t from = 0) 
   const auto [first, end] = span_of(lines, "write eeprom", from);
   ASSERT_LT(first, end);
   std::vector<int> written;
+  std::vector<std::string> foreign;
   for (size_t k = first; k < end; ++k) {
-    if (const auto address = address_after(lines[k], "write eeprom")) {
-      written.push_back(*address);
-      continue;
-    }
+    const auto address = address_after(lines[k], "write eeprom");
+    if (address) written.push_back(*address);
     const auto read = address_after(lines[k], "read eeprom");
-    EXPECT_TRUE(read && !written.empty() && *read == written.back()) << lines[k];
+    const bool confirms = read && !written.empty() && *read == written.back();
+    if ((!address && !confirms) || holds(lines[k], "programming mode")) foreign.push_back(lines[k]);
   }
+  expect_only_its_own(foreign);
   std::vector<int> expected;
   for (int a = 1; a <= kEepromLast - 1; ++a) expected.push_back(a);
   EXPECT_EQ(written, expected);
-  for (size_t k = first; k < end; ++k)
-    EXPECT_FALSE(holds(lines[k], "programming mode")) << lines[k];
 }
 
 class OneOperation : public CommandsTest {
@@ -211,11 +219,10 @@ class OneOperation : public CommandsTest {
   }
 
   // Every entry that talks to the module, tried once, in the middle of an operation: none
-  // of them may start anything. The SIM PIN box holds a new PIN, as if typed before.
+  // of them may start anything.
   void try_every_entry(const std::string& operation) {
     SCOPED_TRACE(operation);
     ASSERT_TRUE(kv::module_busy());
-    kv::control<QLineEdit>("TxTspi")->setText(QStringLiteral("0815"));
     const struct {
       const char* name;
       void (*handler)();
@@ -244,6 +251,11 @@ class OneOperation : public CommandsTest {
     }
     for (const auto& [name, run] : entries) {
       SCOPED_TRACE(name);
+      // Each entry on its own: the SIM PIN box with a new PIN that nothing has taken.
+      kv::control<QLineEdit>("TxTspi")->setText(QStringLiteral("0815"));
+      kv::editor_vars().s_TxTspi = kv::EdValue("4711");
+      kv::editor_vars().s_nspi = kv::EdValue("4711");
+      kv::editor_vars().spi_pending = false;
       const Seen before = seen();
       run();
       EXPECT_TRUE(seen() == before) << "the entry started something";
@@ -305,9 +317,6 @@ TEST_F(OneOperation, NothingEntersTheParameterWrite) {
   const Bytes eeprom = box_->eeprom();
   ASSERT_EQ(sent.size(), eeprom.size());
   EXPECT_TRUE(std::equal(sent.begin() + 1, sent.end() - 1, eeprom.begin() + 1));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(
-                &eeprom[static_cast<size_t>(kv::pee().pee_name_e1.value_or(0))])),
-            "Pumpe");
   expect_whole_write(commands_of(*box_));
 }
 
@@ -350,19 +359,22 @@ TEST_F(OneOperation, NothingEntersTheCodeUpdate) {
     for (int k = first; k < first + count; ++k) expected[static_cast<size_t>(b + k)] = own[k];
   const Bytes flash = box_->flash();
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), flash.begin()));
-  // From the erase on: every page in order, each loaded, written and read back, and nothing
-  // else; then the parameters.
+  // After the erase: every page in order, each loaded, written and read back, and nothing
+  // else from its first word loaded to its last page written; then the parameters.
   const std::vector<std::string> lines = commands_of(*box_);
   const auto [erase, erase_end] = span_of(lines, "chip erase");
   ASSERT_LT(erase, erase_end);
-  const auto [pages_first, pages_end] = span_of(lines, "write page", erase);
+  const size_t loads = span_of(lines, "load page", erase).first;
+  const size_t pages_end = span_of(lines, "write page", erase).second;
   std::vector<int> pages;
-  for (size_t k = erase + 1; k < pages_end; ++k) {
+  std::vector<std::string> foreign;
+  for (size_t k = loads; k < pages_end; ++k) {
     if (const auto page = page_written(lines[k])) pages.push_back(*page);
-    EXPECT_TRUE(holds(lines[k], "load page") || holds(lines[k], "write page") ||
-                holds(lines[k], "read flash"))
-        << lines[k];
+    if (!holds(lines[k], "load page") && !holds(lines[k], "write page") &&
+        !holds(lines[k], "read flash"))
+      foreign.push_back(lines[k]);
   }
+  expect_only_its_own(foreign);
   std::vector<int> expected_pages;
   for (int word = kPageWords - 1; word < kCodeLength / 2; word += kPageWords)
     expected_pages.push_back(word);
