@@ -172,9 +172,8 @@ void FrmEEPfromFi::CBut_unload_Click() {
 }
 
 void FrmEEPfromFi::Filekvb_DblClick() {
-  // The load replaces the image and reads from the module: inside another operation (this
-  // window may be open under a SIM PIN change) it would put the module into programming
-  // mode and change what that operation sends.
+  // The load replaces the image and reads live from the module: inside another operation it
+  // would take that operation's module into programming mode and change what it sends.
   const ModuleOperation operation;
   if (operation.refused()) return;
   WindowPort& w = kv::window();

@@ -72,14 +72,15 @@ class ModuleBusy {
 };
 bool module_busy();
 
-// One module operation at a time. What starts a module operation from the window (the read,
-// the parameter write and the code update by click or key, a parameter-file load that reads
-// from the module) takes this mark first: while another operation runs, which handles window
-// messages during its waits and its writes, the new one holds nothing and is refused, and
-// its caller starts nothing. Otherwise it holds the module-busy mark until its end, or until
-// end() where the operation lets the module go before its handler returns. A handler run
-// queued (a focus change, a key) may run inside an operation it knew nothing of: it comes
-// here all the same.
+// One module operation at a time. Whatever starts one from the window takes this mark first:
+// the read, the parameter write and the code update by click or key, and a parameter-file
+// load, which reads from the module. While another operation runs (it handles window messages
+// in its waits and between the bytes it writes, so a click, a key or a queued focus change
+// can run inside it), the new one is refused and holds nothing, and its caller starts nothing.
+// Otherwise it holds the module-busy mark until its end, or until end() where the operation
+// lets the module go before its handler returns. The SIM PIN box asks module_busy() before
+// its question, which must not hold the module, and its change holds the mark; the file
+// commands, which reach the module only through the windows they open, ask it too.
 class ModuleOperation {
  public:
   ModuleOperation();
