@@ -242,12 +242,13 @@ int32_t code_update() {
 }  // namespace
 
 void CBut_EEPfromKV_Click() {
-  if (module_busy()) return;
+  ModuleOperation operation;
+  if (operation.refused()) return;
   WindowPort& w = window();
   FrmMain& main = frmMain();
   ModuleRead outcome = ModuleRead::Failed;
   {
-    ModuleBusy busy;
+    HeldEditor editor;
     HeldButtons held("CBut_EEPfromKV");
     w.set_busy_pointer(true);
     main.saved_caption = w.caption("CBut_EEPfromKV");
@@ -277,6 +278,7 @@ void CBut_EEPfromKV_Click() {
                     modISP().eep_valid ? msg().msg_unbekannte_version : msg().msg_lesefehler);
     }
   }
+  operation.end();
   if (outcome != ModuleRead::Valid) {
     // The module is free again while the failure text is shown.
     WaitMs(kReadFailureShownMs);
@@ -288,6 +290,7 @@ void CBut_EEPfromKV_Click() {
 
 int32_t parameter_write() {
   ModuleBusy busy;
+  HeldEditor editor;
   WindowPort& w = window();
   FrmMain& main = frmMain();
   auto& mb = modBuffer();
@@ -329,7 +332,8 @@ int32_t parameter_write() {
 }
 
 void CBut_EEPtoKV_Click() {
-  if (module_busy()) return;
+  const ModuleOperation operation;
+  if (operation.refused()) return;
   parameter_write();
 }
 
@@ -338,8 +342,8 @@ void CBut_ROMtoKV_Click() {
   // While the flash is written the button shows its percentage, which is shorter than
   // every caption of its own.
   if (w.caption("CBut_ROMtoKV").size() < 5) return;
-  if (module_busy()) return;
-  ModuleBusy busy;
+  const ModuleOperation operation;
+  if (operation.refused()) return;
   const std::string own_caption = w.caption("CBut_ROMtoKV");
   frmMain().saved_caption = own_caption;
   if (const int32_t error = code_update()) {

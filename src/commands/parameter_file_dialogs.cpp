@@ -172,6 +172,10 @@ void FrmEEPfromFi::CBut_unload_Click() {
 }
 
 void FrmEEPfromFi::Filekvb_DblClick() {
+  // The load replaces the image and reads live from the module: inside another operation it
+  // would take that operation's module into programming mode and change what it sends.
+  const ModuleOperation operation;
+  if (operation.refused()) return;
   WindowPort& w = kv::window();
   auto& mb = modBuffer();
   const QString chosen = Filekvb->file_name();

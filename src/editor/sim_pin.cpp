@@ -245,7 +245,10 @@ std::string sim_problem_text(int32_t first_word, int32_t second_word) {
 }
 
 void TxTspi_LostFocus() {
-  if (sim_pin().spi_busy) return;
+  // Run queued after its focus change or key, the handler may come in the middle of a module
+  // operation, or of its own change: then it starts nothing. The editor takes no input during
+  // a read or write, so no PIN can have been typed meanwhile.
+  if (sim_pin().spi_busy || module_busy()) return;
   const BusyMark busy;
   auto* box = loaded_control<QLineEdit>("TxTspi");
   if (box == nullptr) return;

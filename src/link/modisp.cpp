@@ -33,6 +33,10 @@ bool module_busy() {
   return modISP().busy_depth > 0;
 }
 
+ModuleOperation::ModuleOperation() : refused_(module_busy()) {
+  if (!refused_) busy_.emplace();
+}
+
 int32_t eeprom_size(int32_t cpu) {
   const Processor* p = processor(cpu);
   return p != nullptr ? p->eeprom_bytes : 0;

@@ -75,6 +75,29 @@ class ModuleBusy {
 };
 bool module_busy();
 
+// One module operation at a time. Whatever starts one from the window takes this mark first:
+// the read, the parameter write and the code update by click or key, and a parameter-file
+// load, which reads from the module. While another operation runs (it handles window messages
+// in its waits and between the bytes it writes, so a click, a key or a queued focus change
+// can run inside it), the new one is refused and holds nothing, and its caller starts nothing.
+// Otherwise it holds the module-busy mark until its end, or until end() where the operation
+// lets the module go before its handler returns. The SIM PIN box asks module_busy() before
+// its question, which must not hold the module, and its change holds the mark; the file
+// commands, which reach the module only through the windows they open, ask it too.
+class ModuleOperation {
+ public:
+  ModuleOperation();
+  ModuleOperation(const ModuleOperation&) = delete;
+  ModuleOperation& operator=(const ModuleOperation&) = delete;
+
+  bool refused() const { return refused_; }
+  void end() { busy_.reset(); }
+
+ private:
+  bool refused_;
+  std::optional<ModuleBusy> busy_;
+};
+
 // Size of the module's EEPROM and flash in bytes, by processor (0 when none is known).
 int32_t eeprom_size(int32_t cpu);
 int32_t flash_size(int32_t cpu);
