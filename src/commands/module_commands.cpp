@@ -56,13 +56,12 @@ constexpr CarriedRange kCarriedRanges[] = {
 enum class ModuleRead { Valid, Failed, Refused };
 
 // Steps up to the validity test: valid when the image is valid for a served generation;
-// refused, after init_isp's message, when the module behind the box is not the run's.
+// refused, after init_isp's message, when the run's module is not behind the box: another
+// module, none, or no box at all. Nothing has been read then, so nothing read before is lost.
 ModuleRead read_from_module() {
   WindowPort& w = window();
   auto& mb = modBuffer();
-  const int32_t found = init_isp();
-  if (found == kNotRunModule) return ModuleRead::Refused;
-  if (found != 1) return ModuleRead::Failed;
+  if (init_isp() != 1) return ModuleRead::Refused;
   peev1_02_ini(mb.versionrom);
   EEPread();
   mb.versioneep = Trim(ReadRomString(mb.romcalibstart + 1, 5));
@@ -204,9 +203,8 @@ int32_t code_update() {
 
   const bool pending_used = put_pin_words();
   // Only the left button starts the update; a PIN typed in the editor stays pending for
-  // the module until the update has been confirmed.
+  // the module until the update has passed the write check right before the erase.
   if (w.show_message(msg().msg_vor_codeupdate, "ok", "cancel") != 1) return 0;
-  if (pending_used) editor_vars().spi_pending = false;
 
   w.set_busy_pointer(true);
   set_enabled_all(
@@ -215,8 +213,10 @@ int32_t code_update() {
   w.set_enabled("CBut_ROMtoKV", true);
   WaitMs(kBeforeFlashMs);
   const int32_t written = romwrite();
-  // The module behind the box was exchanged during the dialogs or the wait: nothing erased.
+  // The module behind the box was exchanged during the dialogs or the wait: nothing erased,
+  // and a PIN typed in the editor is still to reach the run's module.
   if (written == kWriteRefused) return kOtherModule;
+  if (pending_used) editor_vars().spi_pending = false;
   // From the erase on, the module's flash holds no serial number but the one confirmed now.
   if (modISP().flash_erased) modISP().module_serial = modBuffer().seriennummer;
   if (written != 0) {

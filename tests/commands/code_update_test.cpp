@@ -31,6 +31,7 @@
 #include "platform/sound.h"
 #include "platform/wait.h"
 #include "texts/texts.h"
+#include "transfer/editor_controls.h"
 
 namespace kvtest {
 namespace {
@@ -966,32 +967,43 @@ class RunModule : public CodeUpdate, public ::testing::WithParamInterface<OtherM
   Bytes run_flash_, run_eeprom_, other_flash_, other_eeprom_;
 };
 
-// A read or a parameter write with another module, or none, behind the box: nothing is
-// written, the message says what is there, and the program keeps following the run's
-// module (its serial number, firmware and status line), so that with the run's module back
-// both commands work without a new start.
+// A read or a parameter write with another module, or none, behind the box, or no box: each
+// sends nothing, its message says what is there, and the program keeps following the run's
+// module (its serial number, firmware, status line and lamps) and keeps the editor with what
+// was typed in it and the buttons that save it, so that with the run's module back both
+// commands work without a new start.
 TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   const OtherModule& m = GetParam();
   prepare();
   kv::CBut_EEPfromKV_Click();
   ASSERT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
+  kv::set_editor_text("Txte1", "Garage");  // not yet written or saved
   const std::string status = caption("LB_KVInfo");
+  const std::string window_caption = kv::window().window_caption();
   const std::vector<std::string> commands = enabled_commands();
+  const std::vector<bool> lamps = {kv::window().lamp(kv::Lamp::Module),
+                                   kv::window().lamp(kv::Lamp::Parameters)};
+  ASSERT_EQ(lamps, (std::vector<bool>{true, true}));
   ASSERT_NO_FATAL_FAILURE(put_other_behind_box());
   kv::editor_vars().spi_pending = true;
   kv::frmMain().spi_pending_value = "0815";
   sounds_.clear();
-  kv::scripted_answers().shown_messages.clear();
 
-  if (m.cpu != 0) {  // a read without a box is the read failure of its own
-    kv::control<QPushButton>("CBut_EEPfromKV")->click();
-    EXPECT_TRUE(message_shown(m.reason));
+  for (const char* command : {"CBut_EEPfromKV", "CBut_EEPtoKV"}) {
+    SCOPED_TRACE(command);
+    kv::scripted_answers().shown_messages.clear();
+    kv::control<QPushButton>(command)->click();
+    EXPECT_EQ(kv::scripted_answers().shown_messages, std::vector<QString>{m.reason});
+    EXPECT_EQ(sounds_.back(), "error.wav");
     EXPECT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
-  }
-  kv::scripted_answers().shown_messages.clear();
-  kv::control<QPushButton>("CBut_EEPtoKV")->click();
-  if (m.cpu != 0) {
-    EXPECT_TRUE(message_shown(m.reason));
+    EXPECT_EQ(caption("LB_KVInfo"), status);
+    EXPECT_EQ(kv::window().window_caption(), window_caption);
+    EXPECT_EQ(enabled_commands(), commands);
+    EXPECT_EQ((std::vector<bool>{kv::window().lamp(kv::Lamp::Module),
+                                 kv::window().lamp(kv::Lamp::Parameters)}),
+              lamps);
+    EXPECT_EQ(kv::editor_text("Txte1"), "Garage");
+    EXPECT_TRUE(kv::control<QWidget>("Txte1")->isEnabled());
   }
 
   EXPECT_FALSE(success_told());
@@ -1002,10 +1014,6 @@ TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
   EXPECT_EQ(kv::modBuffer().versionrom, "v1-02j-27");
   EXPECT_EQ(kv::modISP().cpu, 644);
-  if (m.cpu != 0) {
-    EXPECT_EQ(caption("LB_KVInfo"), status);
-    EXPECT_EQ(enabled_commands(), commands);
-  }
   expect_other_untouched();
 
   put_run_module_back();
