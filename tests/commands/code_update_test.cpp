@@ -240,22 +240,46 @@ TEST_F(CodeUpdate, AnUpdateToAnotherFirmwareWritesItsParameters) {
             code_.eeprom[static_cast<size_t>(*map.pee_endmarke)]);
 }
 
-// Cancel at the confirmation: nothing is erased, a PIN pending from the editor stays
-// pending, no failure is reported.
-TEST_F(CodeUpdate, CancelKeepsThePendingPin) {
-  prepare();
-  kv::editor_vars().spi_pending = true;
-  kv::frmMain().spi_pending_value = "0815";
-  answer_run(kv::MsgAnswer::Right);
+// Cancel at the confirmation, and a confirmed update that the check right before the erase
+// refuses (another module of the processor put behind the box while the PIN dialog was
+// open): nothing is erased, and a PIN pending from the editor stays pending for the run's
+// module. Only the refusal is a failure (error #7).
+TEST_F(CodeUpdate, AnUpdateThatErasesNothingKeepsThePendingPin) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused before the erase" : "cancelled");
+    const ModuleSpec other{.serial = "15124", .code_length = kCodeLength};
+    const Bytes other_flash = module_flash(other, module_calib_block(other));
+    const Bytes other_eeprom = valid_eeprom("v1-02j-27", 2048, "Tor");  // before the map is set
+    prepare();
+    kv::editor_vars().spi_pending = true;
+    kv::frmMain().spi_pending_value = "0815";
+    const auto other_behind_box = [&] { swap_module(644, other_flash, other_eeprom); };
+    answer_value("frmserialnumber", std::nullopt);
+    answer_value("frmspi", QStringLiteral("4321"), true,
+                 refused ? other_behind_box : std::function<void()>{});
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::set_next_msg_answer(refused ? kv::MsgAnswer::Left : kv::MsgAnswer::Right);
+    if (refused) {
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // what is behind the box
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure
+    }
 
-  kv::CBut_ROMtoKV_Click();
+    kv::CBut_ROMtoKV_Click();
 
-  EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
-  EXPECT_FALSE(chip_erased());
-  EXPECT_FALSE(enabled("CBut_EEPfromKV"));
-  EXPECT_TRUE(enabled("CBut_ROMtoKV"));
-  EXPECT_EQ(kv::module_values().ispi, "4321");
-  EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
+    EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+    EXPECT_EQ(kv::frmMain().spi_pending_value, "0815");
+    EXPECT_FALSE(chip_erased());
+    EXPECT_EQ(kv::module_values().ispi, "4321");
+    EXPECT_EQ(message_shown(kAnotherModuleText), refused);
+    EXPECT_EQ(message_shown(" (error #7 at "), refused);
+    if (!refused) {
+      EXPECT_FALSE(enabled("CBut_EEPfromKV"));
+      EXPECT_TRUE(enabled("CBut_ROMtoKV"));
+      EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // A flash page that never completes: error 4 with the percentage reached, the module lamp
