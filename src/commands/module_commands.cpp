@@ -56,14 +56,13 @@ constexpr CarriedRange kCarriedRanges[] = {
 enum class ModuleRead { Valid, Failed, Refused };
 
 // Steps up to the validity test: valid when the image is valid for a served generation;
-// refused, after the message that says what is behind the box, when the module behind it is
-// not the run's at the read's start or at its end.
+// refused, after the message that says what is behind the box, when the run's module is not
+// behind it at the read's start or at its end: another module, none, or no box at all. Nothing
+// of it is taken then, so nothing read before is lost.
 ModuleRead read_from_module() {
   WindowPort& w = window();
   auto& mb = modBuffer();
-  const int32_t found = init_isp();
-  if (found == kNotRunModule) return ModuleRead::Refused;
-  if (found != 1) return ModuleRead::Failed;
+  if (init_isp() != 1) return ModuleRead::Refused;
   peev1_02_ini(mb.versionrom);
   EEPread();
   w.set_caption("CBut_EEPfromKV", frmMain().saved_caption);
@@ -207,9 +206,8 @@ int32_t code_update() {
 
   const bool pending_used = put_pin_words();
   // Only the left button starts the update; a PIN typed in the editor stays pending for
-  // the module until the update has been confirmed.
+  // the module until the update has passed the write check right before the erase.
   if (w.show_message(msg().msg_vor_codeupdate, "ok", "cancel") != 1) return 0;
-  if (pending_used) editor_vars().spi_pending = false;
 
   w.set_busy_pointer(true);
   set_enabled_all(
@@ -219,8 +217,10 @@ int32_t code_update() {
   WaitMs(kBeforeFlashMs);
   const int32_t written = romwrite();
   // The module behind the box was exchanged during the dialogs or the wait (nothing erased),
-  // or after the erase or during the flash write.
+  // or after the erase or during the flash write: a PIN typed in the editor is still to reach
+  // the run's module.
   if (written == kWriteRefused) return kOtherModule;
+  if (pending_used) editor_vars().spi_pending = false;
   // From the erase on, the module's flash holds no serial number but the one confirmed now.
   if (modISP().flash_erased) modISP().module_serial = modBuffer().seriennummer;
   if (written != 0) {

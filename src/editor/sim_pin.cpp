@@ -119,9 +119,22 @@ struct Outcome {
   std::string text;
 };
 
+// A change refused for the module behind the box: that module is let run again, as after
+// every look at it, and the reason is told once the change is over.
 Outcome refused(const std::string& reason) {
+  QuitProgramming();
   return {std::nullopt, "error.wav", false, reason};
 }
+
+// While the change writes, the write check keeps its refusal for the change to tell: the
+// module and the buttons are held until the change is over.
+class RefusalKept {
+ public:
+  RefusalKept() { modISP().refusal_kept = true; }
+  ~RefusalKept() { modISP().refusal_kept = false; }
+  RefusalKept(const RefusalKept&) = delete;
+  RefusalKept& operator=(const RefusalKept&) = delete;
+};
 
 // The change through the module, for the new PIN value. Every other module command,
 // closing the window and the inactivity end wait until it is over: they would share the
@@ -146,15 +159,18 @@ Outcome run_change(int32_t value) {
   }
 
   // The PIN goes only to the run's module, with the address map of the firmware it runs: a
-  // box that went away, another module or a module of another firmware gets nothing.
-  if (const auto refusal = module_refusal(image_version, true)) return refused(*refusal);
+  // box that went away, another module or a module of another firmware gets nothing. The
+  // write check of every byte decides; its first refusal ends the change.
+  modISP().comp = OpenComPort();
+  const RefusalKept kept_refusal;
   const int32_t second = *map.pee_nspi;
   // What the second word holds before it is written: a failed write that ends with the very
   // same word has left the module as it was.
   const int32_t second_before = read_live_word(second);
   const int32_t high_ok = EEPwriteByte(second + 1, static_cast<uint8_t>((value / 256) & 0xFF));
-  if (high_ok == kWriteRefused) return {};  // the write check has told why
+  if (high_ok == kWriteRefused) return refused(modISP().refusal);
   const int32_t low_ok = EEPwriteByte(second, static_cast<uint8_t>(value & 0xFF));
+  if (low_ok == kWriteRefused) return refused(modISP().refusal);
   if (high_ok != 1 || low_ok != 1) {
     // A second word left half written is a PIN nobody typed, which the module would set on
     // its SIM card when it next runs: it gets the first word's value back, as far as the
@@ -163,8 +179,9 @@ Outcome run_change(int32_t value) {
     // held before the writes (then the module is as it was). The module stays in
     // programming mode.
     const int32_t kept = read_live_word(*map.pee_spi);
-    EEPwriteByte(second + 1, static_cast<uint8_t>((kept / 256) & 0xFF));
-    EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF));
+    if (EEPwriteByte(second + 1, static_cast<uint8_t>((kept / 256) & 0xFF)) == kWriteRefused ||
+        EEPwriteByte(second, static_cast<uint8_t>(kept & 0xFF)) == kWriteRefused)
+      return refused(modISP().refusal);
     const int32_t second_after = read_live_word(second);
     const bool untyped = second_after != kept && second_after != second_before;
     const std::string text = live_problem_text();
@@ -182,7 +199,7 @@ Outcome run_change(int32_t value) {
 
   // The result is read only from the run's module: a box that went away reads 0 for both
   // words, and another module's words say nothing of this module's change.
-  if (const auto refusal = module_refusal(image_version, true))
+  if (const auto refusal = module_refusal(image_version, true, ModuleUse::ReadBack))
     return refused(msg().msg_spi_nicht_gelesen + *refusal);
   const int32_t first = *map.pee_spi;
   const int32_t w1 = read_live_word(first);

@@ -134,7 +134,9 @@ bool probe_port() {
   isp.cpu = found->cpu;
   modBuffer().romcalibstart = found->calib_start;
   modBuffer().romcaliblen = 66;
-  window().set_lamp(Lamp::Module, true);
+  // The processor alone does not tell the run's module from another one: once it is known,
+  // only its identification lights the lamp.
+  if (!run_known) window().set_lamp(Lamp::Module, true);
   // comport is still 0 here, so a box that does not answer this read is not fatal. A later
   // search cannot tell the run's module from another of its processor yet: the value is the
   // start's.

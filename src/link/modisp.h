@@ -47,6 +47,10 @@ struct ModISP {
   int32_t found_cpu = 0;
   bool box_without_module = false;
   bool box_with_unknown_module = false;
+  // The reason of the module write check's last refusal. While `refusal_kept` is set the check
+  // does not show it: the caller shows it once it has released the module and the buttons.
+  std::string refusal;
+  bool refusal_kept = false;
 
   int32_t busy_depth = 0;  // module-busy guards alive
   // Module operations over: how often the last guard alive was released. The inactivity
@@ -136,29 +140,38 @@ constexpr int32_t kNotRunModule = 2;
 constexpr int32_t kWriteRefused = -1;
 
 // Makes sure a box is known and reads the module's identity: 1 when a box is known and the
-// run's module is behind it, 0 when no box answers, kNotRunModule (after a message that says
-// what is behind the box) for another module or none. It searches while no box is known or
-// the port was closed by a search that found none. The first module it identifies is the
-// run's module (module_cpu, module_serial); another one changes nothing the program knows
-// of the run's module (versionrom, seriennummer, the processor and the status line).
+// run's module is behind it, 0 when no box answers, kNotRunModule for another module or none.
+// It searches while no box is known or the port was closed by a search that found none. The
+// first module it identifies is the run's module (module_cpu, module_serial). Before it is
+// known, a box without a module the link can work with counts as no box: the status line is
+// emptied, the lamp put out and the read disabled. Once it is known, no box, another module or
+// none changes nothing the program knows or shows of the run's module (versionrom,
+// seriennummer, the processor, the status line, the lamp and the read button); a message says
+// what is behind the box.
 int32_t init_isp();
 
 // The one check that every write into the module passes right before its first byte: the
 // run's module must be behind the open port (processor by its signature, serial number in its
 // flash), and an image made for a firmware (`image_version` not empty) must be written only
 // into a module that runs that firmware. Nothing is sent on either failure; the reason is
-// shown and the pointer is normal. The same check guards a read-back whose result the
-// program takes as the run's module's (the SIM PIN change).
+// kept in `refusal` and, unless `refusal_kept` is set, shown with the normal pointer. The same
+// check guards a read-back whose result the program takes as the run's module's (the SIM PIN
+// change).
 bool module_write_allowed(const std::string& image_version);
 // The same check at an operation's end, and before reads whose bytes the program takes as the
 // run's module's: the module behind the open port is still the run's. An operation reports
 // success, or keeps what it read, only after it passed; false after the message that says
 // what is behind the box instead.
 bool run_module_confirmed();
+// What the check is for: a write, or a read-back whose result the program takes as the run's
+// module's. The firmware refusal's text says which.
+enum class ModuleUse { Write, ReadBack };
 // The same check without a message: none when it passes, else the reason's text. With
 // `search`, the box is searched anew first (and `comp` set to what the search found).
-std::optional<std::string> module_refusal(const std::string& image_version, bool search = false);
+std::optional<std::string> module_refusal(const std::string& image_version, bool search = false,
+                                          ModuleUse use = ModuleUse::Write);
 // Identifies the module behind the box: after a new search (`search`) or on the open port.
+// A port that a search closed stands for what that search found behind the box.
 // `serial` gets the serial number read from its flash when its processor is the run's.
 BehindBox identify_module(bool search, std::string& serial);
 

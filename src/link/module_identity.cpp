@@ -43,6 +43,14 @@ bool five_digits(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A search that finds no box to keep closes the port; what it found behind a box stays known
+// until the next search.
+BehindBox found_by_last_search() {
+  const auto& isp = modISP();
+  if (isp.box_without_module) return BehindBox::NoModule;
+  return isp.box_with_unknown_module ? BehindBox::OtherModule : BehindBox::NoBox;
+}
+
 std::string reason_text(BehindBox found) {
   switch (found) {
     case BehindBox::NoBox:
@@ -62,13 +70,10 @@ BehindBox identify_module(bool search, std::string& serial) {
   int32_t cpu = 0;
   if (search) {
     isp.comp = OpenComPort();
-    if (*isp.comp == 0) {
-      if (isp.box_without_module) return BehindBox::NoModule;
-      return isp.box_with_unknown_module ? BehindBox::OtherModule : BehindBox::NoBox;
-    }
+    if (*isp.comp == 0) return found_by_last_search();
     cpu = isp.found_cpu;  // the search has just read the signature
   } else {
-    if (!mscomm().is_open()) return BehindBox::NoBox;
+    if (!mscomm().is_open()) return found_by_last_search();
     const ModuleSignature signature = read_module_signature();
     if (signature.no_module) return BehindBox::NoModule;
     cpu = signature.cpu;
@@ -94,22 +99,29 @@ BehindBox identify_module(bool search, std::string& serial) {
   return BehindBox::OtherModule;
 }
 
-std::optional<std::string> module_refusal(const std::string& image_version, bool search) {
+std::optional<std::string> module_refusal(const std::string& image_version, bool search,
+                                          ModuleUse use) {
   ModuleBusy busy;
   std::string serial;
   const BehindBox found = identify_module(search, serial);
   if (found != BehindBox::RunModule) return reason_text(found);
   if (image_version.empty()) return std::nullopt;
   // The image's addresses are those of the firmware it was made for: in a module that runs
-  // another firmware they would overwrite other fields and its end marker.
+  // another firmware they would overwrite other fields and its end marker, and they name
+  // other fields to read.
   const std::string running = ReadRomString(modBuffer().romcalibstart + 1, 5);
   if (running == image_version) return std::nullopt;
+  if (use == ModuleUse::ReadBack)
+    return msg().msg_andere_version_gelesen_1 + running + msg().msg_andere_version_gelesen_2 +
+           image_version;
   return msg().msg_andere_version_1 + image_version + msg().msg_andere_version_2 + running;
 }
 
 bool module_write_allowed(const std::string& image_version) {
   const std::optional<std::string> refusal = module_refusal(image_version);
   if (!refusal) return true;
+  modISP().refusal = *refusal;
+  if (modISP().refusal_kept) return false;
   window().set_busy_pointer(false);
   window().show_message(*refusal);
   return false;
@@ -127,18 +139,23 @@ int32_t init_isp() {
   const bool search = !isp.comp || *isp.comp == 0 || !mscomm().is_open();
   std::string serial;
   const BehindBox found = identify_module(search, serial);
-  if (found == BehindBox::NoBox) {
+  if (found == BehindBox::NoBox) isp.comp = 0;
+  if (found != BehindBox::RunModule && isp.module_cpu == 0) {
+    // No module known yet (the start): a box whose module does not answer, or is none the
+    // link knows, is no box to work with. Nothing has been found that another module or the
+    // program's start could be measured against.
     isp.comp = 0;
     window().set_caption("LB_KVInfo", "");
     window().set_lamp(Lamp::Module, false);
-    // While the run's module is known, its read stays at hand for when the box is back.
-    if (isp.module_cpu == 0) window().set_enabled("CBut_EEPfromKV", false);
+    window().set_enabled("CBut_EEPfromKV", false);
     return 0;
   }
   if (found != BehindBox::RunModule) {
+    // The run's module is still the one the program works with: its status line, its lamp
+    // and its read stay as they are for when it is back behind the box.
     window().set_busy_pointer(false);
     window().show_message(reason_text(found));
-    return kNotRunModule;
+    return found == BehindBox::NoBox ? 0 : kNotRunModule;
   }
   const int32_t a = mb.romcalibstart;
   mb.versionrom = ReadRomString(a + 1, 5);

@@ -18,23 +18,58 @@ namespace kv {
 
 #ifdef Q_OS_WIN
 
+namespace {
+
+// The whole content of the file as it is now; false when it cannot be read.
+bool read_whole(const QString& path, QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  bytes = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
+
+// After a failed write. Qt's write in place empties the file when it opens it and leaves what
+// it has written when the write fails: the old content goes back, as long as it was. A write
+// through a temporary file has left the file as it was, which the comparison finds.
+void put_back(const QString& path, const QByteArray& earlier) {
+  QByteArray now;
+  if (read_whole(path, now) && now == earlier) return;
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file.write(earlier);
+    file.close();
+  }
+}
+
+}  // namespace
+
 WriteFailure write_whole_file(const QString& path, const std::function<bool(QIODevice&)>& write) {
   const QFileInfo info(path);
   if (info.isSymLink() || (info.exists() && !info.isFile())) return WriteFailure::NotAFile;
   if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
     return WriteFailure::WriteProtected;
-  QSaveFile file(path);
   // A folder that takes no new file may still hold a file the user may write: it is written
-  // in place.
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly))
-    return info.exists() && !info.isWritable() ? WriteFailure::WriteProtected
-                                               : WriteFailure::CannotCreate;
-  if (!write(file) || !file.flush()) {
-    file.cancelWriting();
-    return WriteFailure::CannotWrite;
+  // in place. Such a write is not one step as a replace is, and a crash in its middle leaves a
+  // half file; a write that fails puts the old content back. So only a file whose content
+  // could be read first is written in place.
+  QByteArray earlier;
+  const bool in_place_allowed = info.exists() && read_whole(path, earlier);
+  bool written = false;
+  {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(in_place_allowed);
+    if (!file.open(QIODevice::WriteOnly))
+      return info.exists() && !info.isWritable() ? WriteFailure::WriteProtected
+                                                 : WriteFailure::CannotCreate;
+    written = write(file) && file.flush();
+    if (!written) file.cancelWriting();
+    // The commit also closes a file written in place, before its old content may go back.
+    const bool committed = file.commit();
+    written = written && committed;
   }
-  return file.commit() ? WriteFailure::None : WriteFailure::CannotWrite;
+  if (written) return WriteFailure::None;
+  if (in_place_allowed) put_back(path, earlier);
+  return WriteFailure::CannotWrite;
 }
 
 #else

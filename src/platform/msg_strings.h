@@ -42,6 +42,11 @@ struct MsgStrings {
   // the module's version.
   std::string msg_andere_version_1;
   std::string msg_andere_version_2;
+  // A read-back that the program does not take for the same reason (the SIM PIN change's
+  // result): msg_andere_version_gelesen_1 & the module's version & msg_andere_version_gelesen_2
+  // & the image's version.
+  std::string msg_andere_version_gelesen_1;
+  std::string msg_andere_version_gelesen_2;
   // The module's status label while the SIM PIN change runs: msg_spi_wird_geaendert & the
   // seconds left & msg_sekunden_uebrig.
   std::string msg_spi_wird_geaendert;

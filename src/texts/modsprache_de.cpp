@@ -150,6 +150,9 @@ void main_texte_de() {
   m.msg_andere_version_1 =
       bytes(QStringLiteral("Einstellungen nicht geschrieben: sie gehören zur Version "));
   m.msg_andere_version_2 = bytes(QStringLiteral(", der KORVELINE hat die Version "));
+  m.msg_andere_version_gelesen_1 = bytes(QStringLiteral("Der KORVELINE hat die Version "));
+  m.msg_andere_version_gelesen_2 =
+      bytes(QStringLiteral(", die Einstellungen gehören zur Version "));
   m.msg_spi_wird_geaendert = bytes(QStringLiteral("spi der SIM-Karte wird geändert, noch "));
   m.msg_sekunden_uebrig = bytes(QStringLiteral(" Sekunden"));
   m.msg_ende_nach_vorgang =

@@ -516,6 +516,8 @@ void main_texte_uk() {
       "the SIM card (spi).";
   m.msg_andere_version_1 = "Parameters not written: they belong to the Version ";
   m.msg_andere_version_2 = ", the KORVELINE runs the Version ";
+  m.msg_andere_version_gelesen_1 = "The KORVELINE runs the Version ";
+  m.msg_andere_version_gelesen_2 = ", the parameters belong to the Version ";
   m.msg_spi_wird_geaendert = "changing the spi of the SIM-card, ";
   m.msg_sekunden_uebrig = " seconds left";
   m.msg_ende_nach_vorgang = "KV-Programmer will exit as soon as the running operation has finished";

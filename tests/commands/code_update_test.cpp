@@ -32,6 +32,7 @@
 #include "platform/sound.h"
 #include "platform/wait.h"
 #include "texts/texts.h"
+#include "transfer/editor_controls.h"
 
 namespace kvtest {
 namespace {
@@ -240,22 +241,46 @@ TEST_F(CodeUpdate, AnUpdateToAnotherFirmwareWritesItsParameters) {
             code_.eeprom[static_cast<size_t>(*map.pee_endmarke)]);
 }
 
-// Cancel at the confirmation: nothing is erased, a PIN pending from the editor stays
-// pending, no failure is reported.
-TEST_F(CodeUpdate, CancelKeepsThePendingPin) {
-  prepare();
-  kv::editor_vars().spi_pending = true;
-  kv::frmMain().spi_pending_value = "0815";
-  answer_run(kv::MsgAnswer::Right);
+// Cancel at the confirmation, and a confirmed update that the check right before the erase
+// refuses (another module of the processor put behind the box while the PIN dialog was
+// open): nothing is erased, and a PIN pending from the editor stays pending for the run's
+// module. Only the refusal is a failure (error #7).
+TEST_F(CodeUpdate, AnUpdateThatErasesNothingKeepsThePendingPin) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused before the erase" : "cancelled");
+    const ModuleSpec other{.serial = "15124", .code_length = kCodeLength};
+    const Bytes other_flash = module_flash(other, module_calib_block(other));
+    const Bytes other_eeprom = valid_eeprom("v1-02j-27", 2048, "Tor");  // before the map is set
+    prepare();
+    kv::editor_vars().spi_pending = true;
+    kv::frmMain().spi_pending_value = "0815";
+    const auto other_behind_box = [&] { swap_module(644, other_flash, other_eeprom); };
+    answer_value("frmserialnumber", std::nullopt);
+    answer_value("frmspi", QStringLiteral("4321"), true,
+                 refused ? other_behind_box : std::function<void()>{});
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+    kv::set_next_msg_answer(refused ? kv::MsgAnswer::Left : kv::MsgAnswer::Right);
+    if (refused) {
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // what is behind the box
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure
+    }
 
-  kv::CBut_ROMtoKV_Click();
+    kv::CBut_ROMtoKV_Click();
 
-  EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
-  EXPECT_FALSE(chip_erased());
-  EXPECT_FALSE(enabled("CBut_EEPfromKV"));
-  EXPECT_TRUE(enabled("CBut_ROMtoKV"));
-  EXPECT_EQ(kv::module_values().ispi, "4321");
-  EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
+    EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+    EXPECT_EQ(kv::frmMain().spi_pending_value, "0815");
+    EXPECT_FALSE(chip_erased());
+    EXPECT_EQ(kv::module_values().ispi, "4321");
+    EXPECT_EQ(message_shown(kAnotherModuleText), refused);
+    EXPECT_EQ(message_shown(" (error #7 at "), refused);
+    if (!refused) {
+      EXPECT_FALSE(enabled("CBut_EEPfromKV"));
+      EXPECT_TRUE(enabled("CBut_ROMtoKV"));
+      EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // A flash page that never completes: error 4 with the percentage reached, the module lamp
@@ -967,41 +992,50 @@ class RunModule : public CodeUpdate, public ::testing::WithParamInterface<OtherM
   Bytes run_flash_, run_eeprom_, other_flash_, other_eeprom_;
 };
 
-// A read or a parameter write with another module, or none, behind the box: nothing is
-// written, the message says what is there with the normal pointer, and the program keeps
-// following the run's module (its serial number, firmware and status line), so that with the
-// run's module back both commands work without a new start.
+// A read or a parameter write with another module, or none, behind the box, or no box: each
+// sends nothing, its message says what is there with the normal pointer, and the program keeps
+// following the run's module (its serial number, firmware, status line and lamps) and keeps
+// the editor with what was typed in it and the buttons that save it, so that with the run's
+// module back both commands work without a new start.
 TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   const OtherModule& m = GetParam();
   prepare();
   kv::CBut_EEPfromKV_Click();
   ASSERT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
+  kv::set_editor_text("Txte1", "Garage");  // not yet written or saved
   const std::string status = caption("LB_KVInfo");
+  const std::string window_caption = kv::window().window_caption();
   const std::vector<std::string> commands = enabled_commands();
+  const std::vector<bool> lamps = {kv::window().lamp(kv::Lamp::Module),
+                                   kv::window().lamp(kv::Lamp::Parameters)};
+  ASSERT_EQ(lamps, (std::vector<bool>{true, true}));
   ASSERT_NO_FATAL_FAILURE(put_other_behind_box());
   kv::editor_vars().spi_pending = true;
   kv::frmMain().spi_pending_value = "0815";
   sounds_.clear();
-  kv::scripted_answers().shown_messages.clear();
   auto pointer = std::make_unique<PointerAtMessages>();
 
-  if (m.cpu != 0) {  // a read without a box is the read failure of its own
-    kv::control<QPushButton>("CBut_EEPfromKV")->click();
-    EXPECT_TRUE(message_shown(m.reason));
+  for (const char* command : {"CBut_EEPfromKV", "CBut_EEPtoKV"}) {
+    SCOPED_TRACE(command);
+    kv::scripted_answers().shown_messages.clear();
+    kv::control<QPushButton>(command)->click();
+    EXPECT_EQ(kv::scripted_answers().shown_messages, std::vector<QString>{m.reason});
+    EXPECT_EQ(sounds_.back(), "error.wav");
     EXPECT_EQ(caption("LB_EEPInfo"), "version=v1-02j-27");
-  }
-  kv::scripted_answers().shown_messages.clear();
-  kv::control<QPushButton>("CBut_EEPtoKV")->click();
-  if (m.cpu != 0) {
-    EXPECT_TRUE(message_shown(m.reason));
+    EXPECT_EQ(caption("LB_KVInfo"), status);
+    EXPECT_EQ(kv::window().window_caption(), window_caption);
+    EXPECT_EQ(enabled_commands(), commands);
+    EXPECT_EQ((std::vector<bool>{kv::window().lamp(kv::Lamp::Module),
+                                 kv::window().lamp(kv::Lamp::Parameters)}),
+              lamps);
+    EXPECT_EQ(kv::editor_text("Txte1"), "Garage");
+    EXPECT_TRUE(kv::control<QWidget>("Txte1")->isEnabled());
   }
 
   EXPECT_FALSE(success_told());
   for (const PointerAtMessages::Shown& shown : pointer->shown)
     EXPECT_FALSE(shown.busy) << shown.text.toStdString();
-  if (m.cpu != 0) {
-    EXPECT_EQ(pointer->shown.size(), 2u);
-  }
+  EXPECT_EQ(pointer->shown.size(), 2u);
   pointer.reset();
   // What another module's flash holds is never taken for the run's firmware.
   EXPECT_FALSE(message_shown("unbekannte Version"));
@@ -1010,10 +1044,6 @@ TEST_P(RunModule, ReadAndWriteTouchOnlyTheRunsModule) {
   EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
   EXPECT_EQ(kv::modBuffer().versionrom, "v1-02j-27");
   EXPECT_EQ(kv::modISP().cpu, 644);
-  if (m.cpu != 0) {
-    EXPECT_EQ(caption("LB_KVInfo"), status);
-    EXPECT_EQ(enabled_commands(), commands);
-  }
   expect_other_untouched();
 
   put_run_module_back();

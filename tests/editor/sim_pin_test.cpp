@@ -150,6 +150,22 @@ class SimPin : public kvtest::EditorWindowTest {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&kv::frmMain()));
   }
 
+  // The last programming-mode command the box got is the leave-programming command. The box
+  // may be behind the program on a busy machine: its log is waited for, up to a deadline
+  // that only a program that never sends the command reaches.
+  static bool left_programming_mode_last(const kvtest::BoxLauncher& box) {
+    QDeadlineTimer deadline(20000);
+    for (;;) {
+      const std::vector<std::string> log = box.commands();
+      const auto last = std::find_if(log.rbegin(), log.rend(), [](const std::string& line) {
+        return line.find("programming mode") != std::string::npos;
+      });
+      if (last != log.rend() && *last == "leave programming mode") return true;
+      if (deadline.hasExpired()) return false;
+      QThread::msleep(20);
+    }
+  }
+
   int word_in_box(size_t address) {
     EXPECT_TRUE(box_->stop());
     const std::vector<uint8_t> eeprom = box_->eeprom();
@@ -503,10 +519,13 @@ TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
 // The module behind the box is exchanged, or the box taken away, while the change runs: in
 // its first minute, before anything is written, or in its second, before the result is read
 // back. Only the run's module (ATmega644, serial 15123, v1-02j-27) is written, and only its
-// words count as the result. The other module keeps every byte, no success is told, and the
-// message says what is behind the box; the editor, ispi and the pending PIN stay as they were,
-// and so does what the program knows of the run's EEPROM: another module's erased EEPROM does
-// not make the next write send the image without the editor's values.
+// words count as the result. The other module keeps every byte, no success is told, and one
+// message, once the change is over, says what is behind the box; a module that the change
+// put into programming mode runs again; the editor, ispi and the pending PIN stay as they
+// were, and so does what the program knows of the run's EEPROM: another module's erased
+// EEPROM does not make the next write send the image without the editor's values. In the
+// first minute the refusal is the write check's, which every byte written into the module
+// passes.
 TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
   const QString other = QString::fromUtf8(
       "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
@@ -523,6 +542,11 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
       "Version v1-02h-23");
   const QString not_read = QString::fromUtf8(
       "Die spi konnte nicht aus dem KORVELINE gelesen werden, ihre Änderung ist nicht bestätigt. ");
+  // Another firmware found in the second minute: the words were written, the result is not
+  // read from a module whose map puts them elsewhere.
+  const QString firmware_read_back = QString::fromUtf8(
+      "Der KORVELINE hat die Version v1-02h-23, die Einstellungen gehören zur Version "
+      "v1-02j-27");
   struct Module {
     const char* what;
     int cpu;  // 0: the box taken away
@@ -530,12 +554,13 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
     const char* serial;  // nullptr: an erased flash
     std::vector<std::string> args;
     QString reason;
+    QString read_back_reason = {};  // after the second minute, when not the reason
     bool eeprom_erased = false;
   };
   const Module modules[] = {
       {"another serial number", 644, kVersion, "15124", {}, other},
-      {"another serial number, its EEPROM erased", 644, kVersion, "15124", {}, other, true},
-      {"another firmware", 644, "v1-02h-23", kSerial, {}, firmware},
+      {"another serial number, its EEPROM erased", 644, kVersion, "15124", {}, other, {}, true},
+      {"another firmware", 644, "v1-02h-23", kSerial, {}, firmware, firmware_read_back},
       {"another processor", 32, "v1-02f-17", kSerial, {}, other},
       {"erased", 644, nullptr, nullptr, {}, other},
       {"no module 00", 644, kVersion, kSerial, {"--signature", "000000"}, none},
@@ -585,8 +610,12 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
       enter_pin("0815");
 
       ASSERT_EQ(messages().size(), 2u);
-      EXPECT_EQ(messages()[1], second_minute ? not_read + m.reason : m.reason);
+      const QString reason =
+          second_minute && !m.read_back_reason.isEmpty() ? m.read_back_reason : m.reason;
+      EXPECT_EQ(messages()[1], second_minute ? not_read + reason : reason);
       EXPECT_TRUE(boxes().empty());
+      // Nothing else is shown: no refusal comes up while the change still holds the module.
+      EXPECT_TRUE(window_.messages.empty());
       EXPECT_EQ(count("error.wav"), 1);
       EXPECT_EQ(count("complete.wav"), 0);
       expect_outcome_shown_after_the_change(at);
@@ -596,6 +625,11 @@ TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
       // The run's module got the new PIN's second word only when it was behind the box
       // after the first minute.
       EXPECT_EQ(run_module_second, second_minute ? 815 : 4711);
+      // A module of a processor the link knows keeps the search's port open and is put into
+      // programming mode by it: it must run again.
+      if (other_box && m.args.empty()) {
+        EXPECT_TRUE(left_programming_mode_last(*other_box));
+      }
       if (other_box) {
         ASSERT_TRUE(other_box->stop());
         EXPECT_EQ(other_box->flash(), flash);

@@ -374,6 +374,72 @@ TEST_F(Identity, NoBoxLeavesTheModuleUnknown) {
   EXPECT_EQ(*kv::modISP().comp, 0);
 }
 
+// Once the run's module is known, a command that meets no box, another module of its
+// processor or of another one, a box whose module does not answer or one of no processor the
+// link knows, shows what is behind the box and changes nothing the program shows of the run's
+// module: its status line, its caption, its read button and its lamp, lit or out (as a failed
+// code update leaves it). Only the run's module back behind the box lights the lamp.
+TEST_F(Identity, OnlyTheRunsModuleChangesWhatIsShown) {
+  const size_t b = 84;  // ATmega32: block at word 42
+  const std::string atmega32("i\x1E\x95\x02", 4);
+  struct Case {
+    const char* name;
+    int box_port;  // 0: no box on any port
+    std::string signature;
+    const char* serial;
+    const char* message;
+    int result;
+  };
+  const Case cases[] = {
+      {"no box", 0, atmega32, "15123", "no box", 0},
+      {"another module of its processor", 3, atmega32, "15124", "another", kv::kNotRunModule},
+      {"another processor", 3, std::string("i\x1E\x96\x09", 4), "15123", "another",
+       kv::kNotRunModule},
+      {"no module", 3, std::string("i\0\0\0", 4), "15123", "none", kv::kNotRunModule},
+      {"an unknown processor", 3, std::string("i\x1E\x97\x02", 4), "15123", "another",
+       kv::kNotRunModule},
+  };
+  kv::msg().msg_an_com = " an COM";
+  kv::msg().msg_kein_programmer = "no box";
+  kv::msg().msg_anderes_modul = "another";
+  kv::msg().msg_kein_modul = "none";
+  for (const bool lamp : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (lamp ? ", lamp lit" : ", lamp out"));
+      kv::reset_modISP();
+      port_.close();
+      ASSERT_EQ(kv::init_isp(), 1);
+      window_.set_lamp(kv::Lamp::Module, lamp);
+      const std::string title = window_.window_title;
+      window_.messages.clear();
+      // Behind the box now; the port closed, as after a search that found no box, so the
+      // command searches.
+      port_.close();
+      port_.box_port = c.box_port;
+      port_.signature = c.signature;
+      put_flash(b + 12, c.serial);
+
+      EXPECT_EQ(kv::init_isp(), c.result);
+      ASSERT_EQ(window_.messages.size(), 1u);
+      EXPECT_EQ(window_.messages[0].text, c.message);
+      EXPECT_EQ(window_.lamp(kv::Lamp::Module), lamp);
+      EXPECT_EQ(window_.captions["LB_KVInfo"], "SN15123 an COM3:");
+      EXPECT_EQ(window_.window_title, title);
+      EXPECT_TRUE(window_.enabled("CBut_EEPfromKV"));
+      EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
+      EXPECT_EQ(kv::modBuffer().romcalibstart, 42);
+
+      port_.close();
+      port_.box_port = 3;
+      port_.signature = atmega32;
+      put_flash(b + 12, "15123");
+      EXPECT_EQ(kv::init_isp(), 1);
+      EXPECT_TRUE(window_.lamp(kv::Lamp::Module));
+      EXPECT_EQ(window_.captions["LB_KVInfo"], "SN15123 an COM3:");
+    }
+  }
+}
+
 TEST_F(Identity, RomreadTakesTheWholeBlock) {
   const size_t b = 84;
   put_flash(b + 2, std::string("v1-02\x01j27", 9));

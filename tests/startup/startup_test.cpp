@@ -583,6 +583,38 @@ TEST_F(Startup, NoBoxReportsEveryPortAndEnds) {
   EXPECT_NE(kv::no_programmer_report().find("\rCOM5 error 8100\r"), std::string::npos);
 }
 
+// A box whose module does not answer (signature 00 00 00 or FF FF FF) or is of no processor
+// the program knows (an unknown signature, a wrong vendor byte): at the start no module is
+// known that it could be another one than, so the start reports the ports, as for no box, and
+// says nothing of the KORVELINE that the program was started with.
+TEST_F(Startup, ABoxWithoutAModuleToWorkWithIsReportedAsNoBox) {
+  std::string expected = "no KORVELINE found: 38400,n,8,1\n\nCOM1 no KORVELINE found";
+  for (int n = 2; n <= 14; ++n) expected += "\nCOM" + std::to_string(n) + " not found";
+  for (const char* signature : {"000000", "FFFFFF", "1E9702", "1F9609"}) {
+    SCOPED_TRACE(signature);
+    sounds_.clear();
+    ends_.clear();
+    const Module m;
+    kv::modISP().receive_slack_ms = kBoxReceiveSlackMs;
+    BoxLauncher box({.cpu = m.box_cpu,
+                     .flash = kvfixture::flash_memory(code_options(m)),
+                     .eeprom = eeprom_of(m, Values{}),
+                     .args = {"--signature", signature}});
+    ASSERT_TRUE(box.start()) << box.error();
+
+    press_ok_when_shown();
+    EXPECT_FALSE(run_main());
+    EXPECT_EQ(ends_, std::vector<int>{1});
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].toStdString(), expected);
+    EXPECT_EQ(sounds_, std::vector<std::string>{"error.wav"});
+    EXPECT_FALSE(kv::window().lamp(kv::Lamp::Module));
+    EXPECT_EQ(text("LB_KVInfo"), "");
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(Startup, SecondInstanceEndsBeforeTheStartDialogIsAnswered) {
   QLockFile first(QString::fromStdString(path("instance.lock")));
   ASSERT_TRUE(first.tryLock(0));

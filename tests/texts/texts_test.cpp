@@ -130,6 +130,8 @@ TEST_F(Texts, EveryMessageStringInGerman) {
        "prüfen Sie die PIN der SIM-Karte (spi)."},
       {&m.msg_andere_version_1, "Einstellungen nicht geschrieben: sie gehören zur Version "},
       {&m.msg_andere_version_2, ", der KORVELINE hat die Version "},
+      {&m.msg_andere_version_gelesen_1, "Der KORVELINE hat die Version "},
+      {&m.msg_andere_version_gelesen_2, ", die Einstellungen gehören zur Version "},
       {&m.msg_spi_wird_geaendert, "spi der SIM-Karte wird geändert, noch "},
       {&m.msg_sekunden_uebrig, " Sekunden"},
       {&m.msg_ende_nach_vorgang,
