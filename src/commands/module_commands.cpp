@@ -1,6 +1,7 @@
 #include "commands/module_commands.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -80,10 +81,24 @@ std::string four_digits(int64_t value) {
   return text;
 }
 
+bool five_digits(const std::string& text) {
+  return text.size() == 5 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The serial-number dialog; 0 when a serial number in range was confirmed, else the error.
+// `seriennummer` holds what init_isp has just read: the serial number in the module's flash,
+// or, once an update of this run has erased the flash, the number confirmed for that update
+// (the flash held it before the erase; a module that held none was given it then, and the
+// pages written before the failure carry it). Where that is five digits it is the module's
+// own, and the update takes no other: the number names the backup whose calibration goes
+// into the flash, and one mistyped digit would give the module another module's calibration.
+// Only a module whose flash holds no serial number (erased, or the maker's "xxxxx") takes
+// the number typed.
 int32_t confirm_serial_number() {
   WindowPort& w = window();
   auto& mb = modBuffer();
+  const std::string own = five_digits(mb.seriennummer) ? mb.seriennummer : std::string();
   const double current = Val(mb.seriennummer);
   FrmSerialnumber& dialog = frmserialnumber();
   dialog.Text1->setText(
@@ -94,6 +109,12 @@ int32_t confirm_serial_number() {
   const double value = Val(mb.seriennummer);
   if (value < kSerialLow || value > kSerialHigh) {
     w.show_message("value out of range");
+    return kSerialOutOfRange;
+  }
+  if (!own.empty() && mb.seriennummer != own) {
+    // Nothing of the other number stays: the module keeps its own in the program too.
+    mb.seriennummer = own;
+    w.show_message(msg().msg_eigene_seriennummer_1 + own + msg().msg_eigene_seriennummer_2);
     return kSerialOutOfRange;
   }
   return 0;

@@ -56,10 +56,14 @@ class CodeUpdate : public CommandsTest {
     code_.eeprom = valid_eeprom("v1-02j-27", 2048, "Default");
     write_kvb("v1-02j-27.kvb", kvfixture::code_file(code_));
     if (valid_backup) write_backup(backup_bytes());
+    // The code-file load asks for the serial number of a module whose flash holds none.
+    if (spec_.serial.size() != 5 || spec_.serial == "xxxxx")
+      answer_value("frmserialnumber", std::nullopt);
     kv::set_next_file_answer("v1-02j-27.kvb");
     kv::CBut_ROMfromFi_Click();
     ASSERT_TRUE(enabled("CBut_ROMtoKV"));
     kv::scripted_answers().shown_messages.clear();
+    value_prefills_.clear();
   }
   static kv::Pee map_of(const std::string& version) {
     kv::peev1_02_ini(version);
@@ -554,20 +558,26 @@ TEST_F(CodeUpdate, AnotherModuleBehindTheBoxGetsNothing) {
 }
 
 // A failed update that erased the flash leaves no serial number in it: the same processor
-// counts as the same module, with the serial number confirmed for that update (here also
-// one other than the module's own, whose backup lies in the folder), so a new code load and
-// a new run program it, with that serial number prefilled. Another module of the same
-// processor with a serial number of its own is not the run's module for having come after
-// the failed run: it keeps every byte (the box here comes back without its fault).
+// counts as the same module, with the serial number confirmed for that update (its own, or,
+// for a module whose flash held none, the one typed then, whose backup lies in the folder),
+// so a new code load and a new run program it, with that serial number prefilled. That number
+// is the module's own from then on: another one typed (15124, its backup in the folder too) is
+// refused with a message that names it. Another module of the same processor with a serial
+// number of its own is not the run's module for having come after the failed run: it keeps
+// every byte (the box here comes back without its fault).
 struct AfterFailure {
   const char* name;
+  const char* in_flash;   // the serial number in the module's flash before the failed run
   const char* confirmed;  // the serial number confirmed in the failed run
+  const char* typed;      // typed in the next run; nullptr: the prefilled one confirmed
   bool other_module;      // another module behind the box for the next run
 };
 const AfterFailure kAfterFailures[] = {
-    {"ErasedWithItsOwnSerialNumber", "15123", false},
-    {"ErasedWithAnotherSerialNumberConfirmed", "15125", false},
-    {"AnotherModuleOfTheProcessor", "15123", true},
+    {"ErasedWithItsOwnSerialNumber", "15123", "15123", nullptr, false},
+    {"ErasedWithTheSerialNumberTypedForIt", "xxxxx", "15125", nullptr, false},
+    {"ErasedThenAnotherNumberTyped", "15123", "15123", "15124", false},
+    {"ErasedWithTheNumberTypedForItThenAnother", "xxxxx", "15125", "15124", false},
+    {"AnotherModuleOfTheProcessor", "15123", "15123", nullptr, true},
 };
 void PrintTo(const AfterFailure& c, std::ostream* os) {
   *os << c.name;
@@ -577,10 +587,13 @@ class CodeUpdateAfterFailure : public CodeUpdate,
 
 TEST_P(CodeUpdateAfterFailure, OnlyTheErasedModuleIsTheRunsModule) {
   const AfterFailure& c = GetParam();
+  spec_.serial = c.in_flash;
   prepare({"--stuck-flash", "0"});
   const ModuleSpec confirmed{.serial = c.confirmed, .code_length = kCodeLength};
   if (confirmed.serial != spec_.serial)
     write_backup(backup_of(confirmed, module_calib_block(confirmed)), confirmed);
+  const ModuleSpec mistyped{.serial = "15124", .code_length = kCodeLength};
+  write_backup(backup_of(mistyped, module_calib_block(mistyped)), mistyped);
   answer_value("frmserialnumber", QString::fromUtf8(c.confirmed));
   answer_value("frmspi", QStringLiteral("4321"));
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);
@@ -612,6 +625,18 @@ TEST_P(CodeUpdateAfterFailure, OnlyTheErasedModuleIsTheRunsModule) {
     ASSERT_TRUE(box_->stop());
     EXPECT_EQ(box_->flash(), other_flash);
     EXPECT_EQ(box_->eeprom(), eeprom);
+  } else if (c.typed != nullptr) {
+    answer_value("frmserialnumber", QString::fromUtf8(c.typed));
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the refusal
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure message
+    kv::CBut_ROMtoKV_Click();
+    EXPECT_EQ(value_prefills_, std::vector<QString>{c.confirmed});
+    EXPECT_TRUE(message_shown(std::string("Der KORVELINE am Programmer hat die Seriennummer ") +
+                              c.confirmed + "."));
+    EXPECT_TRUE(message_shown(" (error #2 at "));
+    EXPECT_FALSE(chip_erased());
+    ASSERT_TRUE(box_->stop());
+    EXPECT_EQ(box_->flash(), erased);
   } else {
     answer_run(kv::MsgAnswer::Left);
     kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
@@ -857,9 +882,11 @@ TEST_F(CodeUpdate, AShortPinIsConfirmedWithFourDigits) {
 }
 
 // 20000 is the highest serial number the dialog takes: the run goes on to the backup file
-// of that number (here missing, error 3), not to "value out of range".
+// of that number (here missing, error 3), not to "value out of range". The module's flash
+// holds no serial number of its own, the maker's "xxxxx", so the dialog takes the number typed.
 TEST_F(CodeUpdate, SerialNumber20000IsInRange) {
-  prepare();
+  spec_.serial = "xxxxx";
+  prepare({}, false);
   answer_value("frmserialnumber", QStringLiteral("20000"));
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the missing backup
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure message
@@ -871,6 +898,85 @@ TEST_F(CodeUpdate, SerialNumber20000IsInRange) {
   EXPECT_TRUE(message_shown("file 20000.kvb not found"));
   EXPECT_TRUE(message_shown(" (error #3 at "));
   EXPECT_FALSE(chip_erased());
+}
+
+// Another module's serial number typed into the dialog (15124, whose valid backup lies in the
+// folder): refused before anything is erased where the module's flash holds its own serial
+// number, with a message that names it, in the chosen language; the run fails as for a number
+// out of range, the program keeps the module's own number and a PIN pending from the editor
+// stays pending. A module whose flash holds none (the maker's "xxxxx", or erased bytes) takes
+// the number typed, and the update carries that backup's calibration into it.
+TEST_F(CodeUpdate, OnlyAModuleWithoutASerialNumberTakesAnotherOne) {
+  struct Case {
+    const char* what;
+    std::string in_flash;
+    bool english;
+    const char* refusal;  // empty: the number typed is taken
+  };
+  const Case cases[] = {
+      {"its own, German", "15123", false,
+       "Der KORVELINE am Programmer hat die Seriennummer 15123. Das Code update übernimmt nur "
+       "seine eigenen Kalibrierdaten: bitte bestätigen Sie diese Seriennummer. Es wurde nichts "
+       "programmiert."},
+      {"its own, English", "15123", true,
+       "The KORVELINE at the programmer has the serial number 15123. The code update takes only "
+       "its own calibration data: please confirm this serial number. Nothing was programmed."},
+      {"the maker's", "xxxxx", false, ""},
+      {"erased", std::string(5, '\xFF'), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spec_.serial = c.in_flash;
+    prepare({}, false);
+    if (c.english) kv::main_texte_uk();
+    const ModuleSpec typed{.serial = "15124", .code_length = kCodeLength};
+    write_backup(backup_of(typed, module_calib_block(typed)), typed);
+    ASSERT_TRUE(box_->save());
+    const Bytes flash_before = box_->flash();
+    const Bytes eeprom_before = box_->eeprom();
+    kv::editor_vars().spi_pending = true;
+    kv::frmMain().spi_pending_value = "0815";
+    answer_value("frmserialnumber", QStringLiteral("15124"));
+    const bool refused = std::string(c.refusal).size() > 0;
+    if (refused) {
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the refusal
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure
+    } else {
+      answer_value("frmspi", QStringLiteral("4321"));
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+      kv::set_next_msg_answer(kv::MsgAnswer::Left);
+      kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+    }
+
+    const bool ended = update_ends_the_program();
+
+    ASSERT_TRUE(box_->stop());
+    if (refused) {
+      EXPECT_FALSE(ended);
+      const auto& messages = kv::scripted_answers().shown_messages;
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_EQ(messages[0].toStdString(), c.refusal);
+      EXPECT_NE(messages[1].toStdString().find(" (error #2 at "), std::string::npos);
+      EXPECT_EQ(value_prefills_, std::vector<QString>{"15123"});
+      EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
+      EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+      EXPECT_EQ(kv::frmMain().spi_pending_value, "0815");
+      EXPECT_FALSE(chip_erased());
+      EXPECT_EQ(box_->flash(), flash_before);
+      EXPECT_EQ(box_->eeprom(), eeprom_before);
+    } else {
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(value_prefills_, (std::vector<QString>{"", "7261"}));
+      const Bytes flash = box_->flash();
+      const Bytes carried = module_calib_block(typed);
+      EXPECT_EQ(Bytes(flash.begin() + b() + 12, flash.begin() + b() + 17),
+                Bytes(carried.begin() + 12, carried.begin() + 17));
+      EXPECT_EQ(Bytes(flash.begin() + b() + 112, flash.begin() + b() + 128),
+                Bytes(carried.begin() + 112, carried.begin() + 128));
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // A backup that ends one byte short of the last filter byte (block offsets 112 to 127)
