@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "commands/image_values.h"
+#include "dialogs/frm_msg.h"
 #include "dialogs/frm_values.h"
 #include "editor/editor_vars.h"
 #include "editor/field_enabling.h"
@@ -208,25 +210,50 @@ void code_update_failed(int32_t error) {
   end_program(0);
 }
 
-// The run up to the flash write's outcome: 0 when the user cancelled, else the error
-// number; the success path does not return.
+// An end asked for (the close box, an end signal, the inactivity end) while the update has
+// not erased anything yet: the update stops, and the program ends as asked once it has.
+bool end_requested() {
+  return frmMain().close_waits();
+}
+int32_t unless_end_requested(int32_t error) {
+  return end_requested() ? 0 : error;
+}
+
+// What an end asked for while the update waits for its user does: the open dialog goes
+// without an answer.
+void take_dialogs_away() {
+  for (ValueDialog* dialog : {static_cast<ValueDialog*>(&frmserialnumber()),
+                              static_cast<ValueDialog*>(&frmspi())})
+    if (dialog->isVisible()) dialog->reject();
+  if (frmMsg_loaded() && frmMsg().isVisible()) frmMsg().reject();
+}
+
+// The run up to the flash write's outcome: 0 when the user cancelled or an end was asked
+// for before the erase, else the error number; the success path does not return.
 int32_t code_update() {
   WindowPort& w = window();
+  if (end_requested()) return 0;
   // init_isp identifies the module behind the box again: the start checked the run's
   // module's backup and read its values, and both go into what the update writes.
   const int32_t found = init_isp();
   if (found == kNotRunModule) return kOtherModule;
   if (found != 1) return kNoProgrammer;
-  if (const int32_t error = confirm_serial_number()) return error;
-  if (const int32_t error = carry_calibration()) return error;
+  // The dialogs hold the module while they wait for the user, who may be gone: they count
+  // for the inactivity end as every other open message, and an end asked for meanwhile
+  // stops the update before anything is erased.
+  std::optional<WaitsForUser> waits(std::in_place, take_dialogs_away);
+  if (const int32_t error = confirm_serial_number()) return unless_end_requested(error);
+  if (const int32_t error = carry_calibration()) return unless_end_requested(error);
   w.set_enabled("CBut_EEPfromKV", false);
-  if (const int32_t error = confirm_pin()) return error;
+  if (const int32_t error = confirm_pin()) return unless_end_requested(error);
   w.show_message(msg().msg_spi_programmiert + module_values().ispi);
+  if (end_requested()) return 0;
 
   const bool pending_used = put_pin_words();
   // Only the left button starts the update; a PIN typed in the editor stays pending for
   // the module until the update has been confirmed.
-  if (w.show_message(msg().msg_vor_codeupdate, "ok", "cancel") != 1) return 0;
+  if (w.show_message(msg().msg_vor_codeupdate, "ok", "cancel") != 1 || end_requested()) return 0;
+  waits.reset();
   if (pending_used) editor_vars().spi_pending = false;
 
   w.set_busy_pointer(true);
@@ -235,6 +262,10 @@ int32_t code_update() {
       false);
   w.set_enabled("CBut_ROMtoKV", true);
   WaitMs(kBeforeFlashMs);
+  if (end_requested()) {
+    w.set_busy_pointer(false);
+    return 0;
+  }
   const int32_t written = romwrite();
   // The module behind the box was exchanged during the dialogs or the wait: nothing erased.
   if (written == kWriteRefused) return kOtherModule;
