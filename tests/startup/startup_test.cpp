@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -747,6 +748,40 @@ TEST_F(Startup, TheCloseBoxTheInactivityEndAndEndSignalsLeaveProgrammingModeAndC
     EXPECT_FALSE(QFileInfo::exists(lock_file));
     ASSERT_TRUE(box->stop());
     EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
+  }
+}
+
+// A signal that the program was started with as ignored (nohup, a background job of a
+// script) stays ignored: started with nohup, the program keeps running when its terminal
+// closes. The signal finds the handling it had, and sent to the program it ends nothing.
+TEST_F(Startup, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TearDown();
+    SetUp();
+    ends_.clear();
+    const DefaultEndSignals default_signals;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(signal, &ignore, nullptr), 0);
+    Module m;
+    write_code_file(m);
+    auto box = start_box(m, {});
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ASSERT_EQ(::raise(signal), 0);
+    // A handler would have written its request before raise returned: the event loop would
+    // take it at once.
+    for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+    EXPECT_FALSE(kv::program_end_pending());
+    EXPECT_TRUE(ends_.empty());
+    EXPECT_TRUE(kv::mscomm().is_open());
+    EXPECT_TRUE(kv::frmMain().isVisible());
   }
 }
 
