@@ -222,8 +222,8 @@ int32_t unless_end_requested(int32_t error) {
 // What an end asked for while the update waits for its user does: the open dialog goes
 // without an answer.
 void take_dialogs_away() {
-  for (ValueDialog* dialog : {static_cast<ValueDialog*>(&frmserialnumber()),
-                              static_cast<ValueDialog*>(&frmspi())})
+  for (ValueDialog* dialog :
+       {static_cast<ValueDialog*>(&frmserialnumber()), static_cast<ValueDialog*>(&frmspi())})
     if (dialog->isVisible()) dialog->reject();
   if (frmMsg_loaded() && frmMsg().isVisible()) frmMsg().reject();
 }

@@ -264,6 +264,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::close_when_idle() {
   if (close_wait_ != nullptr) return;
   close_wait_ = new QTimer(this);
+  close_wait_->setObjectName(QStringLiteral("closeWait"));
   close_wait_->setInterval(100);
   connect(close_wait_, &QTimer::timeout, this, [this] {
     if (module_busy() || outcomes_shown > 0) {

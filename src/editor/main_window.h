@@ -88,7 +88,7 @@ class FrmMain final : public QMainWindow, public FormControls {
   QTimer* timer1_ = nullptr;
   QTimer* clock_ = nullptr;
   QList<QWidget*> tab_surface_;   // the tab control, its tab strip, page stack and pages
-  QTimer* close_wait_ = nullptr;  // a close asked for during a module operation
+  QTimer* close_wait_ = nullptr;  // a close asked for during a module operation ("closeWait")
   int current_tab_ = 0;
   int previous_tab_ = 0;
   bool shown_before_ = false;

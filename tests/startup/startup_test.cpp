@@ -671,31 +671,6 @@ TEST_F(Startup, ClosingTheStartDialogWhileOkWaitsForTheHintsEndsTheProgram) {
 // Closing the window and the inactivity end release the module alike: the last thing the
 // module hears is the leave-programming command, the port is closed, and the instance's lock
 // file goes with the program, so the next start finds none.
-// The three signals with the default action they have in a program started from a terminal,
-// for the length of a test; the test program itself may have been started with one ignored
-// (a background job of a script).
-class DefaultEndSignals {
- public:
-  DefaultEndSignals() {
-    for (size_t k = 0; k < kSignals.size(); ++k) {
-      struct sigaction action {};
-      action.sa_handler = SIG_DFL;
-      sigemptyset(&action.sa_mask);
-      ::sigaction(kSignals[k], &action, &before_[k]);
-    }
-  }
-  ~DefaultEndSignals() {
-    kv::reset_end_signals();
-    for (size_t k = 0; k < kSignals.size(); ++k) ::sigaction(kSignals[k], &before_[k], nullptr);
-  }
-  DefaultEndSignals(const DefaultEndSignals&) = delete;
-  DefaultEndSignals& operator=(const DefaultEndSignals&) = delete;
-
- private:
-  static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
-  std::array<struct sigaction, 3> before_{};
-};
-
 // Sends the signal to this process (its handler has run when raise returns) and handles window
 // messages until the program's end, which the wait throws; a program that ignored the signal
 // would run on, and the test fails after a while.
