@@ -2,6 +2,7 @@
 // through the code-file dialog, the module's backup file in the folder, every dialog of the
 // run answered as a user would.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QCloseEvent>
@@ -19,13 +20,17 @@
 #include "commands/module_commands.h"
 #include "commands/parameter_file_dialogs.h"
 #include "commands_fixture.h"
+#include "dialogs/frm_timeout.h"
+#include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
+#include "editor/inactivity_close.h"
 #include "editor/main_window.h"
 #include "images/eeprom_map.h"
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/end_signals.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
@@ -852,6 +857,88 @@ TEST_F(CodeUpdate, TheConfirmationClosedStopsTheUpdate) {
   EXPECT_FALSE(chip_erased());
   EXPECT_TRUE(enabled("CBut_ROMtoKV"));
   EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
+}
+
+// An end asked for while one of the update's dialogs waits for its user (the serial number,
+// the PIN, the PIN message, the confirmation): an end signal, as a logout sends, or the
+// inactivity end, for which these dialogs count as every other open message does (the
+// count-down comes up over them). The update stops there: nothing is erased or written, no
+// failure is reported, and the program then ends as the close box ends it, with the module
+// released. The answers are those of a user who lets the run go on.
+TEST_F(CodeUpdate, AnEndWhileTheDialogsWaitStopsTheUpdateBeforeTheErase) {
+  enum class Moment { SerialNumber, Pin, PinMessage, Confirmation };
+  enum class End { Signal, Inactivity };
+  for (const Moment moment :
+       {Moment::SerialNumber, Moment::Pin, Moment::PinMessage, Moment::Confirmation})
+    for (const End end : {End::Signal, End::Inactivity}) {
+      SCOPED_TRACE(static_cast<int>(end));
+      SCOPED_TRACE(static_cast<int>(moment));
+      {
+        prepare();
+        const DefaultEndSignals default_signals;
+        kv::close_on_end_signals([] { kv::frmMain().close(); });
+        if (end == End::Inactivity) {
+          kv::inactivity().idle_limit = 120;
+          kv::inactivity().idle_left = 120;
+        }
+        std::vector<bool> unloads;  // the module busy at each run of the unload procedure
+        kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+        kv::frmMain().show();
+        ASSERT_TRUE(box_->save());
+        const Bytes flash = box_->flash();
+        const Bytes eeprom = box_->eeprom();
+        bool count_down_seen = false;
+        bool asked = false;
+        const auto ask_for_the_end = [&] {
+          asked = true;
+          if (end == End::Signal) {
+            ASSERT_EQ(::raise(SIGTERM), 0);
+            EXPECT_TRUE(QTest::qWaitFor([] { return kv::frmMain().close_waits(); }, 60000));
+            return;
+          }
+          // The timer's seconds, one after the other, up to the end or a whole limit.
+          for (int tick = 0; tick < 120 && !kv::frmMain().close_waits(); ++tick) {
+            kv::Timer1_Timer();
+            count_down_seen = count_down_seen || kv::frmTimeout_loaded();
+          }
+        };
+        const auto at = [&](Moment m) {
+          return moment == m ? std::function<void()>(ask_for_the_end) : std::function<void()>{};
+        };
+        answer_value("frmserialnumber", std::nullopt, true, at(Moment::SerialNumber));
+        answer_value("frmspi", QStringLiteral("4321"), true, at(Moment::Pin));
+        const char* message = moment == Moment::PinMessage ? "spi im KORVELINE wird programmiert"
+                              : moment == Moment::Confirmation
+                                  ? "Wenn Sie wirklich den Programmcode"
+                                  : nullptr;
+        kv::scripted_answers().on_shown = [&, message](const QString& text) {
+          // Once the message is up and waits.
+          if (message != nullptr && !asked && text.startsWith(QString::fromUtf8(message)))
+            QTimer::singleShot(0, ask_for_the_end);
+        };
+        kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+        kv::set_next_msg_answer(kv::MsgAnswer::Left);
+        kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+        EXPECT_FALSE(update_ends_the_program());
+
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(chip_erased());
+        EXPECT_FALSE(message_shown("(error #"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }, 60000));
+        EXPECT_EQ(unloads, std::vector<bool>{false});
+        if (end == End::Inactivity) {
+          EXPECT_TRUE(count_down_seen);
+        }
+        kv::scripted_answers().on_shown = nullptr;
+        kv::frmMain().set_unload_procedure(nullptr);
+        ASSERT_TRUE(box_->stop());
+        EXPECT_EQ(box_->flash(), flash);
+        EXPECT_EQ(box_->eeprom(), eeprom);
+      }
+      TearDown();
+      SetUp();
+    }
 }
 
 // Abort in the PIN window is error 6; the PIN stays as it was.
