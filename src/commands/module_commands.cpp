@@ -233,15 +233,15 @@ void take_dialogs_away() {
 int32_t code_update() {
   WindowPort& w = window();
   if (end_requested()) return 0;
-  // init_isp identifies the module behind the box again: the start checked the run's
-  // module's backup and read its values, and both go into what the update writes.
-  const int32_t found = init_isp();
-  if (found == kNotRunModule) return kOtherModule;
-  if (found != 1) return kNoProgrammer;
   // The dialogs hold the module while they wait for the user, who may be gone: they count
   // for the inactivity end as every other open message, and an end asked for meanwhile
   // stops the update before anything is erased.
   std::optional<WaitsForUser> waits(std::in_place, take_dialogs_away);
+  // init_isp identifies the module behind the box again: the start checked the run's
+  // module's backup and read its values, and both go into what the update writes.
+  const int32_t found = init_isp();
+  if (found == kNotRunModule) return unless_end_requested(kOtherModule);
+  if (found != 1) return unless_end_requested(kNoProgrammer);
   if (const int32_t error = confirm_serial_number()) return unless_end_requested(error);
   if (const int32_t error = carry_calibration()) return unless_end_requested(error);
   w.set_enabled("CBut_EEPfromKV", false);
@@ -394,6 +394,8 @@ void CBut_ROMtoKV_Click() {
     // The parameter write after the flash write keeps its own button's caption in the
     // same place; the failure puts this button's caption back.
     frmMain().saved_caption = own_caption;
+    // The failure's message waits for the user as the dialogs do; nothing is written.
+    const WaitsForUser waits(take_dialogs_away);
     code_update_failed(error);
   }
 }

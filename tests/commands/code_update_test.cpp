@@ -860,16 +860,17 @@ TEST_F(CodeUpdate, TheConfirmationClosedStopsTheUpdate) {
 }
 
 // An end asked for while one of the update's dialogs waits for its user (the serial number,
-// the PIN, the PIN message, the confirmation): an end signal, as a logout sends, or the
-// inactivity end, for which these dialogs count as every other open message does (the
-// count-down comes up over them). The update stops there: nothing is erased or written, no
-// failure is reported, and the program then ends as the close box ends it, with the module
-// released. The answers are those of a user who lets the run go on.
+// the PIN, the PIN message, the confirmation, and the failure's message after a serial number
+// out of range): an end signal, as a logout sends, or the inactivity end, for which these
+// dialogs count as every other open message does (the count-down comes up over them). The
+// update stops there: nothing is erased or written, no failure is reported (but the one
+// shown), and the program then ends as the close box ends it, with the module released. The
+// answers are those of a user who lets the run go on.
 TEST_F(CodeUpdate, AnEndWhileTheDialogsWaitStopsTheUpdateBeforeTheErase) {
-  enum class Moment { SerialNumber, Pin, PinMessage, Confirmation };
+  enum class Moment { SerialNumber, Pin, PinMessage, Confirmation, Failure };
   enum class End { Signal, Inactivity };
-  for (const Moment moment :
-       {Moment::SerialNumber, Moment::Pin, Moment::PinMessage, Moment::Confirmation})
+  for (const Moment moment : {Moment::SerialNumber, Moment::Pin, Moment::PinMessage,
+                              Moment::Confirmation, Moment::Failure})
     for (const End end : {End::Signal, End::Inactivity}) {
       SCOPED_TRACE(static_cast<int>(end));
       SCOPED_TRACE(static_cast<int>(moment));
@@ -905,12 +906,15 @@ TEST_F(CodeUpdate, AnEndWhileTheDialogsWaitStopsTheUpdateBeforeTheErase) {
         const auto at = [&](Moment m) {
           return moment == m ? std::function<void()>(ask_for_the_end) : std::function<void()>{};
         };
-        answer_value("frmserialnumber", std::nullopt, true, at(Moment::SerialNumber));
+        answer_value("frmserialnumber",
+                     moment == Moment::Failure ? std::optional<QString>("14999") : std::nullopt,
+                     true, at(Moment::SerialNumber));
         answer_value("frmspi", QStringLiteral("4321"), true, at(Moment::Pin));
         const char* message = moment == Moment::PinMessage ? "spi im KORVELINE wird programmiert"
                               : moment == Moment::Confirmation
                                   ? "Wenn Sie wirklich den Programmcode"
-                                  : nullptr;
+                              : moment == Moment::Failure ? "Codeprogrammierung fehlgeschlagen"
+                                                          : nullptr;
         kv::scripted_answers().on_shown = [&, message](const QString& text) {
           // Once the message is up and waits.
           if (message != nullptr && !asked && text.startsWith(QString::fromUtf8(message)))
@@ -924,7 +928,7 @@ TEST_F(CodeUpdate, AnEndWhileTheDialogsWaitStopsTheUpdateBeforeTheErase) {
 
         EXPECT_TRUE(asked);
         EXPECT_FALSE(chip_erased());
-        EXPECT_FALSE(message_shown("(error #"));
+        EXPECT_EQ(message_shown("(error #"), moment == Moment::Failure);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }, 60000));
         EXPECT_EQ(unloads, std::vector<bool>{false});
         if (end == End::Inactivity) {
