@@ -737,8 +737,8 @@ TEST_F(CodeUpdate, AClosedWindowSaysAtOnceThatItEndsAfterTheParameterWrite) {
   kv::frmMain().set_unload_procedure(nullptr);
 }
 
-// The close box during the code update: the update runs to its own end, and meanwhile the
-// module's status label says that the program ends once it is over.
+// The close box during the code update's flash write: the update runs to its own end, and
+// meanwhile the module's status label says that the program ends once it is over.
 TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
   prepare();
   answer_run(kv::MsgAnswer::Left);
@@ -748,12 +748,12 @@ TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
   kv::frmMain().show();
   std::string label;
   bool label_whole = false;
-  // The close box, once the update has disabled the other commands for its flash write.
+  // The close box, once the flash write shows its first percentage, after the erase.
   QTimer close_box;
   close_box.setInterval(0);
   QObject::connect(&close_box, &QTimer::timeout, [&] {
-    if (!kv::module_busy() || !kv::scripted_answers().msg.empty() || enabled("CBut_ROMfromFi"))
-      return;
+    const std::string button = caption("CBut_ROMtoKV");
+    if (!kv::module_busy() || button.empty() || button.back() != '%') return;
     close_box.stop();
     kv::frmMain().close();
     label = caption("LB_KVInfo");
@@ -862,16 +862,20 @@ TEST_F(CodeUpdate, TheConfirmationClosedStopsTheUpdate) {
 // An end asked for while one of the update's dialogs waits for its user (the serial number,
 // the PIN, the PIN message, the confirmation, and the failure's message after a serial number
 // out of range): an end signal, as a logout sends, or the inactivity end, for which these
-// dialogs count as every other open message does (the count-down comes up over them). The
-// update stops there: nothing is erased or written, no failure is reported (but the one
-// shown), and the program then ends as the close box ends it, with the module released. The
-// answers are those of a user who lets the run go on.
+// dialogs count as every other open message does (the count-down comes up over them); and an
+// end signal in the pause between the confirmation and the erase. The update stops there:
+// nothing is erased or written, no failure is reported (but the one shown), and the program
+// then ends as the close box ends it, with the module released. The answers are those of a
+// user who lets the run go on.
 TEST_F(CodeUpdate, AnEndWhileTheDialogsWaitStopsTheUpdateBeforeTheErase) {
-  enum class Moment { SerialNumber, Pin, PinMessage, Confirmation, Failure };
+  enum class Moment { SerialNumber, Pin, PinMessage, Confirmation, Failure, BeforeErase };
   enum class End { Signal, Inactivity };
   for (const Moment moment : {Moment::SerialNumber, Moment::Pin, Moment::PinMessage,
-                              Moment::Confirmation, Moment::Failure})
+                              Moment::Confirmation, Moment::Failure, Moment::BeforeErase})
     for (const End end : {End::Signal, End::Inactivity}) {
+      // The pause before the erase, after the confirmation, is the update's own: no
+      // inactivity counts in it.
+      if (moment == Moment::BeforeErase && end == End::Inactivity) continue;
       SCOPED_TRACE(static_cast<int>(end));
       SCOPED_TRACE(static_cast<int>(moment));
       {
@@ -920,6 +924,17 @@ TEST_F(CodeUpdate, AnEndWhileTheDialogsWaitStopsTheUpdateBeforeTheErase) {
           if (message != nullptr && !asked && text.startsWith(QString::fromUtf8(message)))
             QTimer::singleShot(0, ask_for_the_end);
         };
+        // The pause before the erase: the other commands are disabled for the flash write.
+        QTimer before_erase;
+        before_erase.setInterval(0);
+        QObject::connect(&before_erase, &QTimer::timeout, [&] {
+          if (!kv::module_busy() || !kv::scripted_answers().msg.empty() ||
+              enabled("CBut_ROMfromFi"))
+            return;
+          before_erase.stop();
+          ask_for_the_end();
+        });
+        if (moment == Moment::BeforeErase) before_erase.start();
         kv::set_next_msg_answer(kv::MsgAnswer::Ok);
         kv::set_next_msg_answer(kv::MsgAnswer::Left);
         kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
