@@ -6,7 +6,8 @@
 # memories persist in demo/flash.bin and demo/eeprom.bin between runs.
 #
 # However the program ends (its window closed, Ctrl+C, a crash), the box is ended too and
-# the script exits with the program's own status.
+# the script exits with the program's own status. Ctrl+C ends the program first, as its close
+# box does; the box keeps answering it until then.
 #
 # Environment: KV_JOBS limits the parallel build jobs (default: all processors);
 # KV_RUN_BUILD names the build folder (default build-run); KV_DEMO_DIR the demo folder
@@ -69,7 +70,10 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 line=$demo/kvbox-line
-coproc BOX { exec "$bin/kvbox" --cpu 644 --flash "$demo/flash.bin" --eeprom "$demo/eeprom.bin" \
+# The terminal's interrupt (Ctrl+C) and hang-up reach every process of the script's group,
+# the box too. The box ignores them, so that it answers the program until the program has
+# ended (a write in progress goes to its end); the script then ends the box.
+coproc BOX { trap '' INT HUP; exec "$bin/kvbox" --cpu 644 --flash "$demo/flash.bin" --eeprom "$demo/eeprom.bin" \
   "${sim[@]}" --log "$demo/kvbox.log" --pty-link "$line" --pace; }
 box=$BOX_PID
 # The box names its line once the line and its link are there; a box that cannot start

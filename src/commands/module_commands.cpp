@@ -1,10 +1,13 @@
 #include "commands/module_commands.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "commands/image_values.h"
+#include "dialogs/frm_msg.h"
 #include "dialogs/frm_values.h"
 #include "editor/editor_vars.h"
 #include "editor/field_enabling.h"
@@ -82,10 +85,24 @@ std::string four_digits(int64_t value) {
   return text;
 }
 
+bool five_digits(const std::string& text) {
+  return text.size() == 5 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The serial-number dialog; 0 when a serial number in range was confirmed, else the error.
+// `seriennummer` holds what init_isp has just read: the serial number in the module's flash,
+// or, once an update of this run has erased the flash, the number confirmed for that update
+// (the flash held it before the erase; a module that held none was given it then, and the
+// pages written before the failure carry it). Where that is five digits it is the module's
+// own, and the update takes no other: the number names the backup whose calibration goes
+// into the flash, and one mistyped digit would give the module another module's calibration.
+// Only a module whose flash holds no serial number (erased, or the maker's "xxxxx") takes
+// the number typed.
 int32_t confirm_serial_number() {
   WindowPort& w = window();
   auto& mb = modBuffer();
+  const std::string own = five_digits(mb.seriennummer) ? mb.seriennummer : std::string();
   const double current = Val(mb.seriennummer);
   FrmSerialnumber& dialog = frmserialnumber();
   dialog.Text1->setText(
@@ -96,6 +113,12 @@ int32_t confirm_serial_number() {
   const double value = Val(mb.seriennummer);
   if (value < kSerialLow || value > kSerialHigh) {
     w.show_message("value out of range");
+    return kSerialOutOfRange;
+  }
+  if (!own.empty() && mb.seriennummer != own) {
+    // Nothing of the other number stays: the module keeps its own in the program too.
+    mb.seriennummer = own;
+    w.show_message(msg().msg_eigene_seriennummer_1 + own + msg().msg_eigene_seriennummer_2);
     return kSerialOutOfRange;
   }
   return 0;
@@ -189,25 +212,50 @@ void code_update_failed(int32_t error) {
   end_program(0);
 }
 
-// The run up to the flash write's outcome: 0 when the user cancelled, else the error
-// number; the success path does not return.
+// An end asked for (the close box, an end signal, the inactivity end) while the update has
+// not erased anything yet: the update stops, and the program ends as asked once it has.
+bool end_requested() {
+  return frmMain().close_waits();
+}
+int32_t unless_end_requested(int32_t error) {
+  return end_requested() ? 0 : error;
+}
+
+// What an end asked for while the update waits for its user does: the open dialog goes
+// without an answer.
+void take_dialogs_away() {
+  for (ValueDialog* dialog :
+       {static_cast<ValueDialog*>(&frmserialnumber()), static_cast<ValueDialog*>(&frmspi())})
+    if (dialog->isVisible()) dialog->reject();
+  if (frmMsg_loaded() && frmMsg().isVisible()) frmMsg().reject();
+}
+
+// The run up to the flash write's outcome: 0 when the user cancelled or an end was asked
+// for before the erase, else the error number; the success path does not return.
 int32_t code_update() {
   WindowPort& w = window();
+  if (end_requested()) return 0;
+  // The dialogs hold the module while they wait for the user, who may be gone: they count
+  // for the inactivity end as every other open message, and an end asked for meanwhile
+  // stops the update before anything is erased.
+  std::optional<WaitsForUser> waits(std::in_place, take_dialogs_away);
   // init_isp identifies the module behind the box again: the start checked the run's
   // module's backup and read its values, and both go into what the update writes.
   const int32_t found = init_isp();
-  if (found == kNotRunModule) return kOtherModule;
-  if (found != 1) return kNoProgrammer;
-  if (const int32_t error = confirm_serial_number()) return error;
-  if (const int32_t error = carry_calibration()) return error;
+  if (found == kNotRunModule) return unless_end_requested(kOtherModule);
+  if (found != 1) return unless_end_requested(kNoProgrammer);
+  if (const int32_t error = confirm_serial_number()) return unless_end_requested(error);
+  if (const int32_t error = carry_calibration()) return unless_end_requested(error);
   w.set_enabled("CBut_EEPfromKV", false);
-  if (const int32_t error = confirm_pin()) return error;
+  if (const int32_t error = confirm_pin()) return unless_end_requested(error);
   w.show_message(msg().msg_spi_programmiert + module_values().ispi);
+  if (end_requested()) return 0;
 
   const bool pending_used = put_pin_words();
   // Only the left button starts the update; a PIN typed in the editor stays pending for
   // the module until the update has passed the write check right before the erase.
-  if (w.show_message(msg().msg_vor_codeupdate, "ok", "cancel") != 1) return 0;
+  if (w.show_message(msg().msg_vor_codeupdate, "ok", "cancel") != 1 || end_requested()) return 0;
+  waits.reset();
 
   w.set_busy_pointer(true);
   set_enabled_all(
@@ -215,6 +263,10 @@ int32_t code_update() {
       false);
   w.set_enabled("CBut_ROMtoKV", true);
   WaitMs(kBeforeFlashMs);
+  if (end_requested()) {
+    w.set_busy_pointer(false);
+    return 0;
+  }
   const int32_t written = romwrite();
   // The module behind the box was exchanged during the dialogs or the wait (nothing erased),
   // or after the erase or during the flash write: a PIN typed in the editor is still to reach
@@ -350,6 +402,8 @@ void CBut_ROMtoKV_Click() {
     // The parameter write after the flash write keeps its own button's caption in the
     // same place; the failure puts this button's caption back.
     frmMain().saved_caption = own_caption;
+    // The failure's message waits for the user as the dialogs do; nothing is written.
+    const WaitsForUser waits(take_dialogs_away);
     code_update_failed(error);
   }
 }

@@ -24,7 +24,8 @@ int32_t parameter_write();
 // CBut_ROMtoKV: the code update.
 void CBut_ROMtoKV_Click();
 
-// The code update's error numbers. 5 and 7 are ours: 5, the code was programmed but the
+// The code update's error numbers. 2 also stands for a serial number other than the one in
+// the module's flash. 5 and 7 are ours: 5, the code was programmed but the
 // parameter write that follows it failed; 7, the module behind the box is not the run's
 // (another module, or none answering), found before the dialogs or right before the erase.
 enum CodeUpdateError : int32_t {

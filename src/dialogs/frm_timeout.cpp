@@ -56,6 +56,29 @@ void FrmTimeout::show_over(QWidget* owner) {
   show();
 }
 
+void FrmTimeout::stay_answerable() {
+  if (!isVisible()) return;
+  // A window shown while an application-modal window (a message, a value dialog) runs gets
+  // no input unless it is modal itself and came up after it: then the count-down could be
+  // neither seen behind the message nor stopped, and the program would end without a
+  // warning the user could answer. So while another modal window is open the count-down is
+  // modal too, above the last one that came up; without one it stays without modality, so
+  // that the mouse over the main window still starts the time again.
+  bool other_modal = false;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window->isVisible() && window->windowModality() != Qt::NonModal)
+      other_modal = true;
+  const Qt::WindowModality wanted = other_modal ? Qt::ApplicationModal : Qt::NonModal;
+  const bool in_front = !other_modal || QApplication::activeModalWidget() == this;
+  if (windowModality() == wanted && in_front) return;
+  // The modality of a shown window does not change: it comes up anew.
+  hide();
+  setWindowModality(wanted);
+  show();
+  raise();
+  activateWindow();
+}
+
 void FrmTimeout::Command1_Click() {
   inactivity().idle_left = inactivity().idle_limit;
   close();

@@ -17,6 +17,8 @@ class FrmTimeout final : public QDialog, public FormControls {
   FrmTimeout();
   // Shows the window without modality, centred over owner or, without one, on the screen.
   void show_over(QWidget* owner);
+  // Keeps the shown window in front and taking its clicks whatever other window is open.
+  void stay_answerable();
 
   QPushButton* Command1 = nullptr;
 

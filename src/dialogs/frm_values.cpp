@@ -108,6 +108,11 @@ void ValueDialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
+void ValueDialog::reject() {
+  declined_ = true;
+  QDialog::reject();
+}
+
 FrmSerialnumber::FrmSerialnumber()
     : ValueDialog("frmserialnumber", "serialnumber", 3450, 1650, 1320, 615, QStringLiteral("15")) {}
 

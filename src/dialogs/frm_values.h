@@ -41,6 +41,10 @@ class ValueDialog : public QDialog, public FormControls {
   virtual void take(const QString& text) = 0;
   void closeEvent(QCloseEvent* event) override;
 
+ public:
+  // Taken away without an answer (the program ends while it is open): declined.
+  void reject() override;
+
  private:
   void CBut_ok_Click();
   void Cbut_abort_Click();

@@ -5,6 +5,7 @@
 
 #include "dialogs/frm_timeout.h"
 #include "dialogs/inactivity.h"
+#include "editor/main_window.h"
 #include "link/modisp.h"
 #include "platform/end_program.h"
 #include "platform/window_port.h"
@@ -30,9 +31,11 @@ void Timer1_Timer() {
   // change) is the user's activity from its start to its end, however long it runs without
   // a mouse movement: the count stays at the limit while one runs and starts again from the
   // end of each one, also of one that began and ended between two ticks. So the program
-  // never ends in the middle of an operation, nor right behind its result.
+  // never ends in the middle of an operation, nor right behind its result. An operation
+  // that waits for its user's answer (the code update's dialogs) is none meanwhile: the
+  // count goes on, as with every other open message.
   const int32_t ended = modISP().operations_ended;
-  if (module_busy() || ended != idle.operations_seen) {
+  if ((module_busy() && !waiting_for_user()) || ended != idle.operations_seen) {
     idle.operations_seen = ended;
     restart_for_module_operation();
   }
@@ -51,9 +54,18 @@ void Timer1_Timer() {
   } else {
     idle.timeout_shown = false;
   }
+  // A message that came up over the count-down does not hide it nor take its button.
+  if (frmTimeout_loaded()) frmTimeout().stay_answerable();
+  if (idle.idle_left >= 1) return;
+  // An operation that waits for its user stops first, with nothing written; the program
+  // then ends as the close box ends it.
+  if (module_busy()) {
+    if (!frmMain().close_waits()) frmMain().close();
+    return;
+  }
   // The end releases the module as closing the window does: it leaves programming mode and
   // the port is closed.
-  if (idle.idle_left < 1) unload_main_window(kExitNormal);
+  unload_main_window(kExitNormal);
 }
 
 void SSTab1_MouseMove(int /*Button*/, int /*Shift*/, int /*X*/, int /*Y*/) {

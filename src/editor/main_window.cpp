@@ -243,11 +243,14 @@ void FrmMain::showEvent(QShowEvent* event) {
 
 void FrmMain::closeEvent(QCloseEvent* event) {
   // Closing in the middle of a module operation would leave the module with part of its
-  // code or parameters: the close waits until the operation is over.
-  if (module_busy()) {
+  // code or parameters: the close waits until the operation is over, and until the user has
+  // confirmed an outcome that is shown. An operation that waits for its user before it
+  // writes anything stops instead: its open dialog goes, and nothing is written.
+  if (module_busy() || outcomes_shown > 0) {
     event->ignore();
     close_when_idle();
     show_close_waits();
+    cancel_user_wait();
     return;
   }
   int16_t cancel = 0;
@@ -261,9 +264,10 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::close_when_idle() {
   if (close_wait_ != nullptr) return;
   close_wait_ = new QTimer(this);
+  close_wait_->setObjectName(QStringLiteral("closeWait"));
   close_wait_->setInterval(100);
   connect(close_wait_, &QTimer::timeout, this, [this] {
-    if (module_busy()) {
+    if (module_busy() || outcomes_shown > 0) {
       // The operation may have written the label meanwhile (the code update's parameter
       // write reads the module's identity again).
       show_close_waits();
@@ -304,6 +308,13 @@ void FrmMain::set_lamp(Lamp lamp, bool on) {
 bool FrmMain::lamp(Lamp lamp) const {
   const QWidget* lit = control<QWidget>(lamp_names(lamp).lit);
   return lit != nullptr && !lit->isHidden();
+}
+
+OutcomeShown::OutcomeShown() {
+  ++frmMain().outcomes_shown;
+}
+OutcomeShown::~OutcomeShown() {
+  --frmMain().outcomes_shown;
 }
 
 FrmMain& frmMain() {

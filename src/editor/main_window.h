@@ -50,6 +50,9 @@ class FrmMain final : public QMainWindow, public FormControls {
   void run_unload(int16_t& cancel);
   // The window was closed during a module operation and closes when it is over.
   bool close_waits() const { return close_wait_ != nullptr; }
+  // While an operation's outcome is shown until the user confirms it (OutcomeShown), a close
+  // waits for that too: the outcome is what the user must learn before the program ends.
+  int outcomes_shown = 0;
 
   // Public values of the window: empty when it is created.
   std::string saved_caption;      // a command button's caption while it shows a percentage
@@ -85,11 +88,22 @@ class FrmMain final : public QMainWindow, public FormControls {
   QTimer* timer1_ = nullptr;
   QTimer* clock_ = nullptr;
   QList<QWidget*> tab_surface_;   // the tab control, its tab strip, page stack and pages
-  QTimer* close_wait_ = nullptr;  // a close asked for during a module operation
+  QTimer* close_wait_ = nullptr;  // a close asked for during a module operation ("closeWait")
   int current_tab_ = 0;
   int previous_tab_ = 0;
   bool shown_before_ = false;
   UnloadProcedure unload_;
+};
+
+// Held from the start of a module operation whose outcome the user must see (the SIM PIN
+// change) until that outcome has been confirmed: a close asked for meanwhile, by the close
+// box or an end signal, waits until then.
+class OutcomeShown {
+ public:
+  OutcomeShown();
+  ~OutcomeShown();
+  OutcomeShown(const OutcomeShown&) = delete;
+  OutcomeShown& operator=(const OutcomeShown&) = delete;
 };
 
 // The one main window, created on first use.

@@ -226,8 +226,11 @@ Outcome run_change(int32_t value) {
 
 // The change and its outcome: sound, the normal pointer, the text (a failed write also in
 // the system's message box first). Returns the PIN the module holds in both words
-// afterwards, or none when the change failed.
+// afterwards, or none when the change failed. A close asked for meanwhile (the close box, an
+// end signal) waits until the user has confirmed the outcome: whether the SIM card took the
+// PIN is what the installer must learn before the program goes.
 std::optional<int32_t> change_through_module(int32_t value) {
+  const OutcomeShown shown;
   const Outcome outcome = run_change(value);
   window().set_busy_pointer(false);
   play_wav(outcome.sound);

@@ -37,6 +37,22 @@ ModuleOperation::ModuleOperation() : refused_(module_busy()) {
   if (!refused_) busy_.emplace();
 }
 
+WaitsForUser::WaitsForUser(std::function<void()> cancel) {
+  modISP().waiting_for_user = true;
+  modISP().cancel_wait = std::move(cancel);
+}
+WaitsForUser::~WaitsForUser() {
+  modISP().waiting_for_user = false;
+  modISP().cancel_wait = nullptr;
+}
+bool waiting_for_user() {
+  return modISP().waiting_for_user;
+}
+void cancel_user_wait() {
+  // A copy: the cancel may end the wait, and with it the guard that holds the function.
+  if (const std::function<void()> cancel = modISP().cancel_wait) cancel();
+}
+
 int32_t eeprom_size(int32_t cpu) {
   const Processor* p = processor(cpu);
   return p != nullptr ? p->eeprom_bytes : 0;

@@ -8,6 +8,7 @@
 // of which the fifth is the target's byte.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,10 @@ struct ModISP {
   // Module operations over: how often the last guard alive was released. The inactivity
   // close takes the end of an operation for the user's activity.
   int32_t operations_ended = 0;
+  // A module operation that holds the module waits for its user (WaitsForUser), and what
+  // cancels that wait.
+  bool waiting_for_user = false;
+  std::function<void()> cancel_wait;
   // How long the fatal receive time-out shows its message before the program ends.
   // Only tests shorten it.
   int32_t fatal_wait_ms = 5000;
@@ -101,6 +106,22 @@ class ModuleOperation {
   bool refused_;
   std::optional<ModuleBusy> busy_;
 };
+
+// Set while a module operation that holds the module waits for its user's answer before it
+// writes anything (the code update's dialogs). The wait is no activity of the user's: the
+// inactivity end counts on, as with every other open message. An end asked for meanwhile
+// (a close, an end signal, the inactivity end) runs `cancel`, which takes the open dialog
+// away; the operation then stops before its first write, and the program ends after it.
+class WaitsForUser {
+ public:
+  explicit WaitsForUser(std::function<void()> cancel);
+  ~WaitsForUser();
+  WaitsForUser(const WaitsForUser&) = delete;
+  WaitsForUser& operator=(const WaitsForUser&) = delete;
+};
+bool waiting_for_user();
+// Cancels the wait of the operation that waits for its user, if one does.
+void cancel_user_wait();
 
 // Size of the module's EEPROM and flash in bytes, by processor (0 when none is known).
 int32_t eeprom_size(int32_t cpu);

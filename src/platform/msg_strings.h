@@ -68,6 +68,11 @@ struct MsgStrings {
   std::string msg_fremde_kopie;
   std::string msg_fremde_kopie_start;
   std::string msg_fremde_kopie_abgelehnt;
+  // The code update's serial-number dialog answered with another number than the one in the
+  // module's flash: msg_eigene_seriennummer_1 & the module's own number &
+  // msg_eigene_seriennummer_2.
+  std::string msg_eigene_seriennummer_1;
+  std::string msg_eigene_seriennummer_2;
   // A backup file that is no file to read (a folder, a device): msg_sicherungskopie & name &
   // msg_nicht_lesbar & msg_kein_gewoehnliches_file.
   std::string msg_nicht_lesbar;

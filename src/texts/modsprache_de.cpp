@@ -177,6 +177,11 @@ void main_texte_de() {
       "Sie das Programm neu, damit die Sicherungskopie dieses KORVELINE angelegt wird."));
   m.msg_fremde_kopie_abgelehnt =
       bytes(QStringLiteral(", es werden keine Kalibrierdaten daraus übernommen."));
+  m.msg_eigene_seriennummer_1 =
+      bytes(QStringLiteral("Der KORVELINE am Programmer hat die Seriennummer "));
+  m.msg_eigene_seriennummer_2 = bytes(QStringLiteral(
+      ". Das Code update übernimmt nur seine eigenen Kalibrierdaten: bitte bestätigen Sie diese "
+      "Seriennummer. Es wurde nichts programmiert."));
   m.msg_nicht_lesbar = bytes(QStringLiteral(" konnte nicht gelesen werden: "));
 
   value_prompts(

@@ -539,6 +539,10 @@ void main_texte_uk() {
       "KORVELINE. Please keep the file under another name and start the program again, so "
       "that the backup copy of this KORVELINE is made.";
   m.msg_fremde_kopie_abgelehnt = ", no calibration data are taken from it.";
+  m.msg_eigene_seriennummer_1 = "The KORVELINE at the programmer has the serial number ";
+  m.msg_eigene_seriennummer_2 =
+      ". The code update takes only its own calibration data: please confirm this serial "
+      "number. Nothing was programmed.";
   m.msg_nicht_lesbar = " could not be read: ";
 
   value_prompts(

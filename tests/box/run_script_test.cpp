@@ -38,7 +38,8 @@ class RunScript : public kvtest::KvTest {
         "printf %s \"${XDG_RUNTIME_DIR-}\" > stand-in.runtime\n"
         "case \"$1\" in\n"
         "  crash) kill -SEGV $$ ;;\n"
-        "  wait) exec sleep 600 ;;\n"
+        "  wait) trap '[ -e kvbox-line ] && echo line > stand-in.line-at-end; kill $!; exit 0' "
+        "TERM; sleep 600 & wait ;;\n"
         "  *) exit \"$1\" ;;\n"
         "esac\n");
     file.close();
@@ -62,6 +63,9 @@ class RunScript : public kvtest::KvTest {
   }
 
   void start(const char* how) {
+    // In a group of its own, as a terminal starts a command: a signal to the group reaches
+    // the script and everything it started, and not this test.
+    script_.setChildProcessModifier([] { ::setpgid(0, 0); });
     script_.start(QStringLiteral("bash"),
                   {QStringLiteral(KV_SOURCE_DIR "/tools/run.sh"), QString::fromLatin1(how)});
     ASSERT_TRUE(script_.waitForStarted(kScriptMs));
@@ -174,6 +178,10 @@ TEST_F(RunScript, TheProgramGetsThePrivateRuntimeFolderThatQtLooksFor) {
   }
 }
 
+// Ctrl+C in the terminal interrupts every process of the command's group: the script, the
+// program and the box. The program ends first, and the box answers it until then: it is
+// still there when the program is asked to end, and it is ended by the script afterwards
+// (SIGTERM), not by the interrupt.
 TEST_F(RunScript, CtrlCEndsTheProgramAndTheBox) {
   start("wait");
   QElapsedTimer clock;
@@ -183,10 +191,16 @@ TEST_F(RunScript, CtrlCEndsTheProgramAndTheBox) {
   QFile pid_file(QString::fromStdString(demo("stand-in.pid")));
   ASSERT_TRUE(pid_file.open(QIODevice::ReadOnly));
   const QByteArray program_pid = pid_file.readAll().trimmed();
-  ASSERT_EQ(::kill(static_cast<pid_t>(script_.processId()), SIGINT), 0);
+  ASSERT_EQ(::kill(-static_cast<pid_t>(script_.processId()), SIGINT), 0);
   EXPECT_EQ(finish(), 128 + SIGINT);
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(program_pid)));
+  EXPECT_TRUE(exists("stand-in.line-at-end"));
   expect_box_ended_cleanly();
+  QFile log(QString::fromStdString(demo("kvbox.log")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray lines = log.readAll();
+  EXPECT_FALSE(lines.contains("signal " + QByteArray::number(SIGINT) + ":"));
+  EXPECT_TRUE(lines.contains("signal " + QByteArray::number(SIGTERM) + ": ending"));
 }
 
 }  // namespace

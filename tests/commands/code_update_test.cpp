@@ -2,6 +2,7 @@
 // through the code-file dialog, the module's backup file in the folder, every dialog of the
 // run answered as a user would.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QCloseEvent>
@@ -20,13 +21,17 @@
 #include "commands/module_commands.h"
 #include "commands/parameter_file_dialogs.h"
 #include "commands_fixture.h"
+#include "dialogs/frm_timeout.h"
+#include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
+#include "editor/inactivity_close.h"
 #include "editor/main_window.h"
 #include "images/eeprom_map.h"
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/end_signals.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
@@ -58,10 +63,14 @@ class CodeUpdate : public CommandsTest {
     code_.eeprom = valid_eeprom("v1-02j-27", 2048, "Default");
     write_kvb("v1-02j-27.kvb", kvfixture::code_file(code_));
     if (valid_backup) write_backup(backup_bytes());
+    // The code-file load asks for the serial number of a module whose flash holds none.
+    if (spec_.serial.size() != 5 || spec_.serial == "xxxxx")
+      answer_value("frmserialnumber", std::nullopt);
     kv::set_next_file_answer("v1-02j-27.kvb");
     kv::CBut_ROMfromFi_Click();
     ASSERT_TRUE(enabled("CBut_ROMtoKV"));
     kv::scripted_answers().shown_messages.clear();
+    value_prefills_.clear();
   }
   static kv::Pee map_of(const std::string& version) {
     kv::peev1_02_ini(version);
@@ -580,20 +589,26 @@ TEST_F(CodeUpdate, AnotherModuleBehindTheBoxGetsNothing) {
 }
 
 // A failed update that erased the flash leaves no serial number in it: the same processor
-// counts as the same module, with the serial number confirmed for that update (here also
-// one other than the module's own, whose backup lies in the folder), so a new code load and
-// a new run program it, with that serial number prefilled. Another module of the same
-// processor with a serial number of its own is not the run's module for having come after
-// the failed run: it keeps every byte (the box here comes back without its fault).
+// counts as the same module, with the serial number confirmed for that update (its own, or,
+// for a module whose flash held none, the one typed then, whose backup lies in the folder),
+// so a new code load and a new run program it, with that serial number prefilled. That number
+// is the module's own from then on: another one typed (15124, its backup in the folder too) is
+// refused with a message that names it. Another module of the same processor with a serial
+// number of its own is not the run's module for having come after the failed run: it keeps
+// every byte (the box here comes back without its fault).
 struct AfterFailure {
   const char* name;
+  const char* in_flash;   // the serial number in the module's flash before the failed run
   const char* confirmed;  // the serial number confirmed in the failed run
+  const char* typed;      // typed in the next run; nullptr: the prefilled one confirmed
   bool other_module;      // another module behind the box for the next run
 };
 const AfterFailure kAfterFailures[] = {
-    {"ErasedWithItsOwnSerialNumber", "15123", false},
-    {"ErasedWithAnotherSerialNumberConfirmed", "15125", false},
-    {"AnotherModuleOfTheProcessor", "15123", true},
+    {"ErasedWithItsOwnSerialNumber", "15123", "15123", nullptr, false},
+    {"ErasedWithTheSerialNumberTypedForIt", "xxxxx", "15125", nullptr, false},
+    {"ErasedThenAnotherNumberTyped", "15123", "15123", "15124", false},
+    {"ErasedWithTheNumberTypedForItThenAnother", "xxxxx", "15125", "15124", false},
+    {"AnotherModuleOfTheProcessor", "15123", "15123", nullptr, true},
 };
 void PrintTo(const AfterFailure& c, std::ostream* os) {
   *os << c.name;
@@ -603,10 +618,13 @@ class CodeUpdateAfterFailure : public CodeUpdate,
 
 TEST_P(CodeUpdateAfterFailure, OnlyTheErasedModuleIsTheRunsModule) {
   const AfterFailure& c = GetParam();
+  spec_.serial = c.in_flash;
   prepare({"--stuck-flash", "0"});
   const ModuleSpec confirmed{.serial = c.confirmed, .code_length = kCodeLength};
   if (confirmed.serial != spec_.serial)
     write_backup(backup_of(confirmed, module_calib_block(confirmed)), confirmed);
+  const ModuleSpec mistyped{.serial = "15124", .code_length = kCodeLength};
+  write_backup(backup_of(mistyped, module_calib_block(mistyped)), mistyped);
   answer_value("frmserialnumber", QString::fromUtf8(c.confirmed));
   answer_value("frmspi", QStringLiteral("4321"));
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);
@@ -638,6 +656,18 @@ TEST_P(CodeUpdateAfterFailure, OnlyTheErasedModuleIsTheRunsModule) {
     ASSERT_TRUE(box_->stop());
     EXPECT_EQ(box_->flash(), other_flash);
     EXPECT_EQ(box_->eeprom(), eeprom);
+  } else if (c.typed != nullptr) {
+    answer_value("frmserialnumber", QString::fromUtf8(c.typed));
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the refusal
+    kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure message
+    kv::CBut_ROMtoKV_Click();
+    EXPECT_EQ(value_prefills_, std::vector<QString>{c.confirmed});
+    EXPECT_TRUE(message_shown(std::string("Der KORVELINE am Programmer hat die Seriennummer ") +
+                              c.confirmed + "."));
+    EXPECT_TRUE(message_shown(" (error #2 at "));
+    EXPECT_FALSE(chip_erased());
+    ASSERT_TRUE(box_->stop());
+    EXPECT_EQ(box_->flash(), erased);
   } else {
     answer_run(kv::MsgAnswer::Left);
     kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
@@ -733,8 +763,8 @@ TEST_F(CodeUpdate, AClosedWindowSaysAtOnceThatItEndsAfterTheParameterWrite) {
   kv::frmMain().set_unload_procedure(nullptr);
 }
 
-// The close box during the code update: the update runs to its own end, and meanwhile the
-// module's status label says that the program ends once it is over.
+// The close box during the code update's flash write: the update runs to its own end, and
+// meanwhile the module's status label says that the program ends once it is over.
 TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
   prepare();
   answer_run(kv::MsgAnswer::Left);
@@ -744,12 +774,12 @@ TEST_F(CodeUpdate, AClosedWindowSaysItEndsAfterTheUpdate) {
   kv::frmMain().show();
   std::string label;
   bool label_whole = false;
-  // The close box, once the update has disabled the other commands for its flash write.
+  // The close box, once the flash write shows its first percentage, after the erase.
   QTimer close_box;
   close_box.setInterval(0);
   QObject::connect(&close_box, &QTimer::timeout, [&] {
-    if (!kv::module_busy() || !kv::scripted_answers().msg.empty() || enabled("CBut_ROMfromFi"))
-      return;
+    const std::string button = caption("CBut_ROMtoKV");
+    if (!kv::module_busy() || button.empty() || button.back() != '%') return;
     close_box.stop();
     kv::frmMain().close();
     label = caption("LB_KVInfo");
@@ -855,6 +885,107 @@ TEST_F(CodeUpdate, TheConfirmationClosedStopsTheUpdate) {
   EXPECT_EQ(caption("LB_KVInfo").find("error"), std::string::npos);
 }
 
+// An end asked for while one of the update's dialogs waits for its user (the serial number,
+// the PIN, the PIN message, the confirmation, and the failure's message after a serial number
+// out of range): an end signal, as a logout sends, or the inactivity end, for which these
+// dialogs count as every other open message does (the count-down comes up over them); and an
+// end signal in the pause between the confirmation and the erase. The update stops there:
+// nothing is erased or written, no failure is reported (but the one shown), and the program
+// then ends as the close box ends it, with the module released. The answers are those of a
+// user who lets the run go on.
+TEST_F(CodeUpdate, AnEndWhileTheDialogsWaitStopsTheUpdateBeforeTheErase) {
+  enum class Moment { SerialNumber, Pin, PinMessage, Confirmation, Failure, BeforeErase };
+  enum class End { Signal, Inactivity };
+  for (const Moment moment : {Moment::SerialNumber, Moment::Pin, Moment::PinMessage,
+                              Moment::Confirmation, Moment::Failure, Moment::BeforeErase})
+    for (const End end : {End::Signal, End::Inactivity}) {
+      // The pause before the erase, after the confirmation, is the update's own: no
+      // inactivity counts in it.
+      if (moment == Moment::BeforeErase && end == End::Inactivity) continue;
+      SCOPED_TRACE(static_cast<int>(end));
+      SCOPED_TRACE(static_cast<int>(moment));
+      {
+        prepare();
+        const DefaultEndSignals default_signals;
+        kv::close_on_end_signals([] { kv::frmMain().close(); });
+        if (end == End::Inactivity) {
+          kv::inactivity().idle_limit = 120;
+          kv::inactivity().idle_left = 120;
+        }
+        std::vector<bool> unloads;  // the module busy at each run of the unload procedure
+        kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+        kv::frmMain().show();
+        ASSERT_TRUE(box_->save());
+        const Bytes flash = box_->flash();
+        const Bytes eeprom = box_->eeprom();
+        bool count_down_seen = false;
+        bool asked = false;
+        const auto ask_for_the_end = [&] {
+          asked = true;
+          if (end == End::Signal) {
+            ASSERT_EQ(::raise(SIGTERM), 0);
+            EXPECT_TRUE(QTest::qWaitFor([] { return kv::frmMain().close_waits(); }, 60000));
+            return;
+          }
+          // The timer's seconds, one after the other, up to the end or a whole limit.
+          for (int tick = 0; tick < 120 && !kv::frmMain().close_waits(); ++tick) {
+            kv::Timer1_Timer();
+            count_down_seen = count_down_seen || kv::frmTimeout_loaded();
+          }
+        };
+        const auto at = [&](Moment m) {
+          return moment == m ? std::function<void()>(ask_for_the_end) : std::function<void()>{};
+        };
+        answer_value("frmserialnumber",
+                     moment == Moment::Failure ? std::optional<QString>("14999") : std::nullopt,
+                     true, at(Moment::SerialNumber));
+        answer_value("frmspi", QStringLiteral("4321"), true, at(Moment::Pin));
+        const char* message = moment == Moment::PinMessage ? "spi im KORVELINE wird programmiert"
+                              : moment == Moment::Confirmation
+                                  ? "Wenn Sie wirklich den Programmcode"
+                              : moment == Moment::Failure ? "Codeprogrammierung fehlgeschlagen"
+                                                          : nullptr;
+        kv::scripted_answers().on_shown = [&, message](const QString& text) {
+          // Once the message is up and waits.
+          if (message != nullptr && !asked && text.startsWith(QString::fromUtf8(message)))
+            QTimer::singleShot(0, ask_for_the_end);
+        };
+        // The pause before the erase: the other commands are disabled for the flash write.
+        QTimer before_erase;
+        before_erase.setInterval(0);
+        QObject::connect(&before_erase, &QTimer::timeout, [&] {
+          if (!kv::module_busy() || !kv::scripted_answers().msg.empty() ||
+              enabled("CBut_ROMfromFi"))
+            return;
+          before_erase.stop();
+          ask_for_the_end();
+        });
+        if (moment == Moment::BeforeErase) before_erase.start();
+        kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+        kv::set_next_msg_answer(kv::MsgAnswer::Left);
+        kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+
+        EXPECT_FALSE(update_ends_the_program());
+
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(chip_erased());
+        EXPECT_EQ(message_shown("(error #"), moment == Moment::Failure);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }, 60000));
+        EXPECT_EQ(unloads, std::vector<bool>{false});
+        if (end == End::Inactivity) {
+          EXPECT_TRUE(count_down_seen);
+        }
+        kv::scripted_answers().on_shown = nullptr;
+        kv::frmMain().set_unload_procedure(nullptr);
+        ASSERT_TRUE(box_->stop());
+        EXPECT_EQ(box_->flash(), flash);
+        EXPECT_EQ(box_->eeprom(), eeprom);
+      }
+      TearDown();
+      SetUp();
+    }
+}
+
 // Abort in the PIN window is error 6; the PIN stays as it was.
 TEST_F(CodeUpdate, AbortInThePinWindowIsError6) {
   prepare();
@@ -883,9 +1014,11 @@ TEST_F(CodeUpdate, AShortPinIsConfirmedWithFourDigits) {
 }
 
 // 20000 is the highest serial number the dialog takes: the run goes on to the backup file
-// of that number (here missing, error 3), not to "value out of range".
+// of that number (here missing, error 3), not to "value out of range". The module's flash
+// holds no serial number of its own, the maker's "xxxxx", so the dialog takes the number typed.
 TEST_F(CodeUpdate, SerialNumber20000IsInRange) {
-  prepare();
+  spec_.serial = "xxxxx";
+  prepare({}, false);
   answer_value("frmserialnumber", QStringLiteral("20000"));
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the missing backup
   kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure message
@@ -897,6 +1030,85 @@ TEST_F(CodeUpdate, SerialNumber20000IsInRange) {
   EXPECT_TRUE(message_shown("file 20000.kvb not found"));
   EXPECT_TRUE(message_shown(" (error #3 at "));
   EXPECT_FALSE(chip_erased());
+}
+
+// Another module's serial number typed into the dialog (15124, whose valid backup lies in the
+// folder): refused before anything is erased where the module's flash holds its own serial
+// number, with a message that names it, in the chosen language; the run fails as for a number
+// out of range, the program keeps the module's own number and a PIN pending from the editor
+// stays pending. A module whose flash holds none (the maker's "xxxxx", or erased bytes) takes
+// the number typed, and the update carries that backup's calibration into it.
+TEST_F(CodeUpdate, OnlyAModuleWithoutASerialNumberTakesAnotherOne) {
+  struct Case {
+    const char* what;
+    std::string in_flash;
+    bool english;
+    const char* refusal;  // empty: the number typed is taken
+  };
+  const Case cases[] = {
+      {"its own, German", "15123", false,
+       "Der KORVELINE am Programmer hat die Seriennummer 15123. Das Code update übernimmt nur "
+       "seine eigenen Kalibrierdaten: bitte bestätigen Sie diese Seriennummer. Es wurde nichts "
+       "programmiert."},
+      {"its own, English", "15123", true,
+       "The KORVELINE at the programmer has the serial number 15123. The code update takes only "
+       "its own calibration data: please confirm this serial number. Nothing was programmed."},
+      {"the maker's", "xxxxx", false, ""},
+      {"erased", std::string(5, '\xFF'), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spec_.serial = c.in_flash;
+    prepare({}, false);
+    if (c.english) kv::main_texte_uk();
+    const ModuleSpec typed{.serial = "15124", .code_length = kCodeLength};
+    write_backup(backup_of(typed, module_calib_block(typed)), typed);
+    ASSERT_TRUE(box_->save());
+    const Bytes flash_before = box_->flash();
+    const Bytes eeprom_before = box_->eeprom();
+    kv::editor_vars().spi_pending = true;
+    kv::frmMain().spi_pending_value = "0815";
+    answer_value("frmserialnumber", QStringLiteral("15124"));
+    const bool refused = std::string(c.refusal).size() > 0;
+    if (refused) {
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the refusal
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);  // the failure
+    } else {
+      answer_value("frmspi", QStringLiteral("4321"));
+      kv::set_next_msg_answer(kv::MsgAnswer::Ok);
+      kv::set_next_msg_answer(kv::MsgAnswer::Left);
+      kv::set_next_box_answer(kv::MessageBoxAnswer::Ok);
+    }
+
+    const bool ended = update_ends_the_program();
+
+    ASSERT_TRUE(box_->stop());
+    if (refused) {
+      EXPECT_FALSE(ended);
+      const auto& messages = kv::scripted_answers().shown_messages;
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_EQ(messages[0].toStdString(), c.refusal);
+      EXPECT_NE(messages[1].toStdString().find(" (error #2 at "), std::string::npos);
+      EXPECT_EQ(value_prefills_, std::vector<QString>{"15123"});
+      EXPECT_EQ(kv::modBuffer().seriennummer, "15123");
+      EXPECT_TRUE(kv::editor_vars().spi_pending.value_or(false));
+      EXPECT_EQ(kv::frmMain().spi_pending_value, "0815");
+      EXPECT_FALSE(chip_erased());
+      EXPECT_EQ(box_->flash(), flash_before);
+      EXPECT_EQ(box_->eeprom(), eeprom_before);
+    } else {
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(value_prefills_, (std::vector<QString>{"", "7261"}));
+      const Bytes flash = box_->flash();
+      const Bytes carried = module_calib_block(typed);
+      EXPECT_EQ(Bytes(flash.begin() + b() + 12, flash.begin() + b() + 17),
+                Bytes(carried.begin() + 12, carried.begin() + 17));
+      EXPECT_EQ(Bytes(flash.begin() + b() + 112, flash.begin() + b() + 128),
+                Bytes(carried.begin() + 112, carried.begin() + 128));
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // A backup that ends one byte short of the last filter byte (block offsets 112 to 127)

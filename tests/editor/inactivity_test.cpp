@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +15,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "dialogs/frm_msg.h"
 #include "dialogs/frm_timeout.h"
+#include "dialogs/scripted_answers.h"
 #include "editor/inactivity_close.h"
 #include "editor_fixture.h"
 #include "link/modisp.h"
@@ -154,6 +157,51 @@ TEST_F(Inactivity, TheWindowsButtonRestartsAndItsCloseBoxDoesNot) {
   ticks(58);
   EXPECT_FALSE(kv::frmTimeout_loaded());
   EXPECT_THROW(kv::Timer1_Timer(), ProgramEnded);
+}
+
+// The count-down takes the click on its button whatever message is open: none, a modal
+// message that was open before the count-down came up (the captures message), or one that
+// came up over it (the SIM PIN change's result). The click goes through the window system,
+// which keeps it from a window that a modal window blocks; the count-down is then the
+// window in front that takes the input.
+TEST_F(Inactivity, TheCountDownTakesItsClickWhateverMessageIsOpen) {
+  enum class Message { None, OpenBefore, OpenAfter };
+  for (const Message message : {Message::None, Message::OpenBefore, Message::OpenAfter}) {
+    SCOPED_TRACE(static_cast<int>(message));
+    kv::scripted_answers().only_scripted = false;  // the message waits for its user
+    start(120);
+    bool clicked = false;
+    int32_t left_after_click = -1;
+    const auto click_the_count_down = [&] {
+      ASSERT_TRUE(kv::frmTimeout_loaded());
+      kv::FrmTimeout& count_down = kv::frmTimeout();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&count_down));
+      EXPECT_EQ(QApplication::activeModalWidget(),
+                message == Message::None ? nullptr : static_cast<QWidget*>(&count_down));
+      QTest::mouseClick(count_down.windowHandle(), Qt::LeftButton, {},
+                        count_down.Command1->geometry().center());
+      clicked = true;
+      left_after_click = kv::inactivity().idle_left;
+    };
+    if (message == Message::OpenAfter) ticks(61);
+    if (message == Message::None) {
+      ticks(61);
+      click_the_count_down();
+    } else {
+      QTimer::singleShot(0, [&] {
+        ticks(message == Message::OpenBefore ? 61 : 1);
+        click_the_count_down();
+        kv::frmMsg().CB_ok->click();
+      });
+      kv::show_msg(QStringLiteral("Bitte beachten"), {}, {}, kv::MsgModality::Modal,
+                   &kv::frmMain());
+    }
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(left_after_click, 120);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(kv::frmTimeout_loaded());
+    EXPECT_TRUE(ends_.empty());
+  }
 }
 
 // A module operation is activity from its start to its end: while one runs, the count stays

@@ -5,6 +5,7 @@
 #include "editor/sim_pin.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -13,9 +14,11 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <map>
 #include <memory>
 
+#include "dialogs/frm_msg.h"
 #include "dialogs/inactivity.h"
 #include "dialogs/scripted_answers.h"
 #include "editor/editor_vars.h"
@@ -28,6 +31,7 @@
 #include "images/module_values.h"
 #include "images/version_selection.h"
 #include "link/modisp.h"
+#include "platform/end_signals.h"
 #include "platform/msg_strings.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
@@ -768,6 +772,75 @@ TEST_F(SimPin, TheResultIsShownWithTheModuleReleased) {
   EXPECT_EQ(messages()[1], "perfect, sim-spi=815");
   expect_outcome_shown_after_the_change(at);
   EXPECT_TRUE(left_programming);
+}
+
+// A close asked for during the change, by the close box or an end signal (a logout), waits
+// for its outcome, a failure too: the result stays open while the close keeps waiting for it
+// (its check runs again and again), and the program ends once the user has confirmed it.
+TEST_F(SimPin, AnEndDuringTheChangeShowsTheOutcomeUntilItIsConfirmed) {
+  struct Case {
+    const char* what;
+    bool signal;
+    bool sim_refuses;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"close box, the PIN taken", false, false, "perfect, sim-spi=815"},
+      {"SIGTERM, the PIN taken", true, false, "perfect, sim-spi=815"},
+      {"SIGTERM, the SIM refuses", true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const kvtest::DefaultEndSignals default_signals;
+    kv::close_on_end_signals([] { kv::frmMain().close(); });
+    std::vector<bool> unloads;  // the module busy at each run of the unload procedure
+    kv::frmMain().set_unload_procedure([&](int16_t&) { unloads.push_back(kv::module_busy()); });
+    kv::frmMain().show();
+    std::vector<std::string> args;
+    if (c.sim_refuses) args.push_back("--sim-pin-refused");
+    start_module(4711, args);
+    on_pause_ = [&](size_t n) {
+      if (n != 5) return;
+      if (c.signal) {
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return kv::frmMain().close_waits(); }, 60000));
+      } else {
+        kv::frmMain().close();
+      }
+    };
+    // The question by script; the outcome waits for its user, who confirms it only once the
+    // close has looked at it three times.
+    kv::scripted_answers().only_scripted = false;
+    kv::set_next_msg_answer(MsgAnswer::Left);
+    int checks = 0;
+    bool unloaded_while_shown = true;
+    kv::scripted_answers().on_shown = [&](const QString& text) {
+      if (text == "Neue SPI jetzt programmieren?") return;
+      auto* close_wait = kv::frmMain().findChild<QTimer*>(QStringLiteral("closeWait"));
+      ASSERT_NE(close_wait, nullptr);
+      QObject::connect(close_wait, &QTimer::timeout, [&] { ++checks; });
+      QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(kv::frmMsg().isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return checks >= 3 || !unloads.empty(); }, 60000));
+        unloaded_while_shown = !unloads.empty();
+        kv::frmMsg().CB_ok->click();
+      });
+    };
+    enter_pin("0815");
+
+    ASSERT_EQ(messages().size(), 2u);
+    if (c.outcome != nullptr)
+      EXPECT_EQ(messages()[1], c.outcome);
+    else
+      EXPECT_EQ(messages()[1], problem(4711, 815));
+    EXPECT_FALSE(unloaded_while_shown);
+    EXPECT_GE(checks, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !unloads.empty(); }, 60000));
+    EXPECT_EQ(unloads, std::vector<bool>{false});
+    kv::frmMain().set_unload_procedure(nullptr);
+  }
 }
 
 TEST_F(SimPin, ASimThatRefusesThePinIsReported) {

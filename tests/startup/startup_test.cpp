@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -702,31 +703,6 @@ TEST_F(Startup, ClosingTheStartDialogWhileOkWaitsForTheHintsEndsTheProgram) {
 // Closing the window and the inactivity end release the module alike: the last thing the
 // module hears is the leave-programming command, the port is closed, and the instance's lock
 // file goes with the program, so the next start finds none.
-// The three signals with the default action they have in a program started from a terminal,
-// for the length of a test; the test program itself may have been started with one ignored
-// (a background job of a script).
-class DefaultEndSignals {
- public:
-  DefaultEndSignals() {
-    for (size_t k = 0; k < kSignals.size(); ++k) {
-      struct sigaction action {};
-      action.sa_handler = SIG_DFL;
-      sigemptyset(&action.sa_mask);
-      ::sigaction(kSignals[k], &action, &before_[k]);
-    }
-  }
-  ~DefaultEndSignals() {
-    kv::reset_end_signals();
-    for (size_t k = 0; k < kSignals.size(); ++k) ::sigaction(kSignals[k], &before_[k], nullptr);
-  }
-  DefaultEndSignals(const DefaultEndSignals&) = delete;
-  DefaultEndSignals& operator=(const DefaultEndSignals&) = delete;
-
- private:
-  static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
-  std::array<struct sigaction, 3> before_{};
-};
-
 // Sends the signal to this process (its handler has run when raise returns) and handles window
 // messages until the program's end, which the wait throws; a program that ignored the signal
 // would run on, and the test fails after a while.
@@ -779,6 +755,40 @@ TEST_F(Startup, TheCloseBoxTheInactivityEndAndEndSignalsLeaveProgrammingModeAndC
     EXPECT_FALSE(QFileInfo::exists(lock_file));
     ASSERT_TRUE(box->stop());
     EXPECT_TRUE(left_programming_after_the_reads(box->commands()));
+  }
+}
+
+// A signal that the program was started with as ignored (nohup, a background job of a
+// script) stays ignored: started with nohup, the program keeps running when its terminal
+// closes. The signal finds the handling it had, and sent to the program it ends nothing.
+TEST_F(Startup, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TearDown();
+    SetUp();
+    ends_.clear();
+    const DefaultEndSignals default_signals;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(signal, &ignore, nullptr), 0);
+    Module m;
+    write_code_file(m);
+    auto box = start_box(m, {});
+    press_ok_when_shown();
+    ASSERT_TRUE(run_main());
+
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ASSERT_EQ(::raise(signal), 0);
+    // A handler would have written its request before raise returned: the event loop would
+    // take it at once.
+    for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+    EXPECT_FALSE(kv::program_end_pending());
+    EXPECT_TRUE(ends_.empty());
+    EXPECT_TRUE(kv::mscomm().is_open());
+    EXPECT_TRUE(kv::frmMain().isVisible());
   }
 }
 

@@ -12,6 +12,7 @@
 #include "dialogs/scripted_answers.h"
 #include "forms/form_instance.h"
 #include "platform/end_program.h"
+#include "platform/end_signals.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
@@ -19,6 +20,20 @@
 #include "startup/shared_state.h"
 
 namespace kvtest {
+
+DefaultEndSignals::DefaultEndSignals() {
+  for (size_t k = 0; k < kSignals.size(); ++k) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(kSignals[k], &action, &before_[k]);
+  }
+}
+
+DefaultEndSignals::~DefaultEndSignals() {
+  kv::reset_end_signals();
+  for (size_t k = 0; k < kSignals.size(); ++k) ::sigaction(kSignals[k], &before_[k], nullptr);
+}
 
 namespace {
 

@@ -2,11 +2,13 @@
 // Shared test fixtures: a fresh state for every test, a temporary working folder,
 // a recording stand-in for the main window, and a recorder for sounds and the end.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,6 +102,22 @@ class PointerAtMessages {
 // could not): the target of a link through which no write may reach.
 QString write_outside_file(const QTemporaryDir& outside, const QString& name,
                            const QByteArray& content);
+
+// The three end signals (SIGTERM, SIGINT, SIGHUP) with the default action they have in a
+// program started from a terminal, for the length of a test; the test program itself may have
+// been started with one ignored (a background job of a script). At its end the program's own
+// handling of them goes, and they get back what they had.
+class DefaultEndSignals {
+ public:
+  DefaultEndSignals();
+  ~DefaultEndSignals();
+  DefaultEndSignals(const DefaultEndSignals&) = delete;
+  DefaultEndSignals& operator=(const DefaultEndSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+  std::array<struct sigaction, 3> before_{};
+};
 
 // Base fixture: every shared value reset, a temporary working and program folder,
 // a recording window attached, sounds recorded (speaker on), the end recorded.

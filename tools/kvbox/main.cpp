@@ -504,7 +504,13 @@ int main(int argc, char** argv) {
   action.sa_handler = on_signal;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) ::sigaction(s, &action, nullptr);
+  // A signal that the box was started with as ignored stays ignored: the run script keeps the
+  // box alive through the terminal's interrupt until the program has ended.
+  for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+    struct sigaction before {};
+    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
   ::signal(SIGPIPE, SIG_IGN);
 
   int result = 0;

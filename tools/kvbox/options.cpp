@@ -14,7 +14,7 @@ leave programming mode "q", enter programming mode "i" (echo and signature), and
 four AVR serial-programming instructions (five answer bytes: the four instruction bytes
 echoed, then the target's byte). Prints the pseudo-terminal's device path as the first
 line on standard output. SIGTERM, SIGINT and SIGHUP end it (memories saved); SIGUSR1 saves
-the memories at once.
+the memories at once. A signal that the box was started with as ignored stays ignored.
 
 Options:
   --cpu 32|323|644         the module's processor (default 32)
