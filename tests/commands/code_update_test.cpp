@@ -36,6 +36,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/wait.h"
+#include "support/module_reasons.h"
 #include "texts/texts.h"
 #include "transfer/editor_controls.h"
 
@@ -45,10 +46,7 @@ namespace {
 using kv::Bytes;
 
 constexpr int32_t kCodeLength = 8192;
-constexpr char kAnotherModuleText[] =
-    "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
-    "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
-    "seine Werte werden gelesen.";
+constexpr const char* kAnotherModuleText = kvtest::kReasonAnotherModule;
 
 class CodeUpdate : public CommandsTest {
  protected:
@@ -1145,12 +1143,8 @@ struct OtherModule {
   const char* reason;
 };
 
-constexpr char kNoModule[] =
-    "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
-    "Programm gestartet wurde.";
-constexpr char kNoBox[] =
-    "Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn mit dem "
-    "KORVELINE an, mit dem das Programm gestartet wurde.";
+constexpr const char* kNoModule = kvtest::kReasonNoModule;
+constexpr const char* kNoBox = kvtest::kReasonNoBox;
 
 const OtherModule kOtherModules[] = {
     {"AnotherSerialNumber", 644, {.serial = "15124"}, false, {}, kAnotherModuleText},

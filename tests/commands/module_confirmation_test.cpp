@@ -22,6 +22,7 @@
 #include "images/version_selection.h"
 #include "link/modisp.h"
 #include "platform/serial.h"
+#include "support/module_reasons.h"
 #include "transfer/editor_controls.h"
 
 namespace kvtest {
@@ -29,16 +30,9 @@ namespace {
 
 using kv::Bytes;
 
-constexpr char kAnotherModule[] =
-    "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
-    "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
-    "seine Werte werden gelesen.";
-constexpr char kNoModule[] =
-    "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
-    "Programm gestartet wurde.";
-constexpr char kNoBox[] =
-    "Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn mit dem "
-    "KORVELINE an, mit dem das Programm gestartet wurde.";
+constexpr const char* kAnotherModule = kvtest::kReasonAnotherModule;
+constexpr const char* kNoModule = kvtest::kReasonNoModule;
+constexpr const char* kNoBox = kvtest::kReasonNoBox;
 
 enum class Moment {
   Read,

@@ -37,6 +37,7 @@
 #include "platform/settings.h"
 #include "startup/main_window_port.h"
 #include "support/box_launcher.h"
+#include "support/module_reasons.h"
 #include "texts/texts.h"
 #include "transfer/transfer.h"
 
@@ -531,16 +532,9 @@ TEST_F(SimPin, TheUntypedSecondWordInEnglish) {
 // first minute the refusal is the write check's, which every byte written into the module
 // passes.
 TEST_F(SimPin, OnlyTheRunsModuleIsWrittenAndRead) {
-  const QString other = QString::fromUtf8(
-      "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
-      "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
-      "seine Werte werden gelesen.");
-  const QString none = QString::fromUtf8(
-      "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
-      "Programm gestartet wurde.");
-  const QString no_box = QString::fromUtf8(
-      "Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn mit dem "
-      "KORVELINE an, mit dem das Programm gestartet wurde.");
+  const QString other = QString::fromUtf8(kvtest::kReasonAnotherModule);
+  const QString none = QString::fromUtf8(kvtest::kReasonNoModule);
+  const QString no_box = QString::fromUtf8(kvtest::kReasonNoBox);
   const QString firmware = QString::fromUtf8(
       "Einstellungen nicht geschrieben: sie gehören zur Version v1-02j-27, der KORVELINE hat die "
       "Version v1-02h-23");

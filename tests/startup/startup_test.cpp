@@ -52,6 +52,7 @@
 #include "platform/sound.h"
 #include "platform/wait.h"
 #include "support/box_launcher.h"
+#include "support/module_reasons.h"
 #include "support/test_env.h"
 
 namespace kvtest {
@@ -1069,30 +1070,14 @@ struct StartBehindRow {
   const char* reason;
 };
 const StartBehindRow kStartBehind[] = {
-    {"AnotherSerialNumber",
-     true,
-     {.serial = "15124"},
-     "",
-     "Am Programmer steckt ein anderer KORVELINE als beim Programmstart. Bitte starten Sie das "
-     "Programm mit diesem KORVELINE neu: beim Start wird seine Sicherungskopie angelegt, und "
-     "seine Werte werden gelesen."},
+    {"AnotherSerialNumber", true, {.serial = "15124"}, "", kvtest::kReasonAnotherModule},
     {"AnotherProcessor",
      true,
      {Cpu::ATmega32, 32, "v1-02f-17", "15123", "QTR-62", 1024},
      "",
      "Am Programmer steckt ein anderer KORVELINE als beim Programmstart."},
-    {"NoneAnswering",
-     true,
-     {.serial = "15124"},
-     "000000",
-     "Am Programmer antwortet kein KORVELINE. Bitte stecken Sie den KORVELINE an, mit dem das "
-     "Programm gestartet wurde."},
-    {"NoBox",
-     false,
-     {},
-     "",
-     "Der Programmer wurde an keinem COM-Port gefunden. Bitte schließen Sie ihn mit dem "
-     "KORVELINE an, mit dem das Programm gestartet wurde."},
+    {"NoneAnswering", true, {.serial = "15124"}, "000000", kvtest::kReasonNoModule},
+    {"NoBox", false, {}, "", kvtest::kReasonNoBox},
 };
 
 struct StartCase {
