@@ -27,19 +27,22 @@ class RunScript : public kvtest::KvTest {
     demo_ = path("demo");
     // The stand-in notes that it ran, whether the box's line was there and the runtime folder
     // it was given, then ends as its argument says: with that status, by a crash, or not
-    // until it is ended.
+    // until it is ended. Waiting, it takes SIGTERM before it names its process, and it waits in
+    // short sleeps of its own: a long one in the background would outlive it, with the test's
+    // output still open, whenever the signal came before the sleep was started.
     const std::string stand_in = path("stand-in.sh");
     QFile file(QString::fromStdString(stand_in));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
         "#!/bin/sh\n"
         "[ -e kvbox-line ] && echo line > stand-in.line\n"
+        "[ \"$1\" = wait ] && "
+        "trap '[ -e kvbox-line ] && echo line > stand-in.line-at-end; exit 0' TERM\n"
         "echo $$ > stand-in.pid\n"
         "printf %s \"${XDG_RUNTIME_DIR-}\" > stand-in.runtime\n"
         "case \"$1\" in\n"
         "  crash) kill -SEGV $$ ;;\n"
-        "  wait) trap '[ -e kvbox-line ] && echo line > stand-in.line-at-end; kill $!; exit 0' "
-        "TERM; sleep 600 & wait ;;\n"
+        "  wait) while :; do sleep 1; done ;;\n"
         "  *) exit \"$1\" ;;\n"
         "esac\n");
     file.close();
