@@ -328,12 +328,12 @@ INSTANTIATE_TEST_SUITE_P(Moments, ModuleConfirmedAtTheEnd, ::testing::ValuesIn(c
 class FileLoadLiveBytes : public CommandsTest {};
 
 TEST_F(FileLoadLiveBytes, WithoutAnyReadOfTheRunsModuleTheFilesOwnStay) {
-  const ModuleSpec spec;
-  const kv::Pee map = map_of(spec.version);
-  ASSERT_NO_FATAL_FAILURE(start_module(spec, image_of(spec.version, 2048, "Pumpe")));
-  Bytes file = image_of(spec.version, 2048, "Halle");
+  const ModuleSpec mod;
+  const kv::Pee map = map_of(mod.version);
+  ASSERT_NO_FATAL_FAILURE(start_module(mod, image_of(mod.version, 2048, "Pumpe")));
+  Bytes file = image_of(mod.version, 2048, "Halle");
   put_live(file, map, kFilesLive);
-  for (char c : spec.version) file.push_back(static_cast<uint8_t>(c));
+  for (char c : mod.version) file.push_back(static_cast<uint8_t>(c));
   file.push_back(0);
   write_kvb("Halle.kvb", file);
   ASSERT_NO_FATAL_FAILURE(swap_module(0, {}, {}));
