@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "commands/programmer_tab.h"
 #include "dialogs/frm_values.h"
@@ -156,6 +157,13 @@ void CommandsTest::start_module(const ModuleSpec& mod, const kv::Bytes& eeprom,
 
 void CommandsTest::write_kvb(const std::string& name, const kv::Bytes& clear, int32_t last_index) {
   ASSERT_TRUE(kvfixture::write_scrambled(path(name), clear, last_index));
+}
+
+void CommandsTest::write_module_backup(const ModuleSpec& mod) {
+  kv::Bytes backup = kvfixture::backup_file(module_code(mod));
+  const kv::Bytes block = module_calib_block(mod);
+  std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(mod.cpu));
+  write_kvb(mod.serial + ".kvb", backup, mod.code_length);
 }
 
 kv::Bytes CommandsTest::read_kvb(const std::string& name) const {

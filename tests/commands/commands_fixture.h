@@ -108,6 +108,9 @@ class CommandsTest : public KvTest {
   void write_kvb(const std::string& name, const kv::Bytes& clear, int32_t last_index = -1);
   // A .kvb file of the working folder in clear.
   kv::Bytes read_kvb(const std::string& name) const;
+  // The module's backup file <serial>.kvb as the start writes it: its firmware's code file
+  // with the module's own calibration block.
+  void write_module_backup(const ModuleSpec& mod);
 
   // Answers the next value dialog (frmserialnumber or frmspi): with a text and OK, with
   // the prefilled text and OK (nullopt), or with abort; `meanwhile` runs while the dialog is

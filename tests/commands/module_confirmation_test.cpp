@@ -161,10 +161,7 @@ class ModuleConfirmedAtTheEnd : public CommandsTest, public ::testing::WithParam
     kvfixture::CodeFileOptions code = maker_code(kvfixture::Cpu::ATmega644, spec_.version);
     code.eeprom = image_of(spec_.version, 2048, "Default");
     write_kvb(spec_.version + ".kvb", kvfixture::code_file(code));
-    Bytes backup = kvfixture::backup_file(module_code(spec_));
-    const Bytes block = module_calib_block(spec_);
-    std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(spec_.cpu));
-    write_kvb(spec_.serial + ".kvb", backup, spec_.code_length);
+    write_module_backup(spec_);
     kv::set_next_file_answer(spec_.version + ".kvb");
     kv::CBut_ROMfromFi_Click();
     ASSERT_TRUE(enabled("CBut_ROMtoKV"));
@@ -359,10 +356,7 @@ TEST_F(UpdateOfAModuleWithoutSerialNumber, TheConfirmedNumberIsTheRunsModulesFro
   kvfixture::CodeFileOptions code = maker_code(kvfixture::Cpu::ATmega644, module.version);
   code.eeprom = image_of(module.version, 2048, "Default");
   write_kvb(module.version + ".kvb", kvfixture::code_file(code));
-  Bytes backup = kvfixture::backup_file(module_code(confirmed));
-  const Bytes block = module_calib_block(confirmed);
-  std::copy(block.begin(), block.end(), backup.begin() + kvfixture::calib_address(module.cpu));
-  write_kvb("15123.kvb", backup, confirmed.code_length);
+  write_module_backup(confirmed);
   answer_value("frmserialnumber", QStringLiteral("15123"));  // asked by the code-file load
   kv::set_next_file_answer(module.version + ".kvb");
   kv::CBut_ROMfromFi_Click();

@@ -326,11 +326,7 @@ TEST_F(OneOperation, NothingEntersTheCodeUpdate) {
   kvfixture::CodeFileOptions code = maker_code(kvfixture::Cpu::ATmega644, kVersion, kCodeLength);
   code.eeprom = valid_eeprom(kVersion, 2048, "Default");
   write_kvb("v1-02j-27.kvb", kvfixture::code_file(code));
-  const int32_t b = kvfixture::calib_address(module.cpu);
-  Bytes backup = kvfixture::backup_file(module_code(module));
-  const Bytes own = module_calib_block(module);
-  std::copy(own.begin(), own.end(), backup.begin() + b);
-  write_kvb("15123.kvb", backup, kCodeLength);
+  write_module_backup(module);
   kv::set_next_file_answer("v1-02j-27.kvb");
   kv::CBut_ROMfromFi_Click();
   ASSERT_TRUE(enabled("CBut_ROMtoKV"));
@@ -354,6 +350,8 @@ TEST_F(OneOperation, NothingEntersTheCodeUpdate) {
   ASSERT_TRUE(box_->stop());
   // The maker's code with the module's own serial number, hardware id, checksum and filter
   // values.
+  const int32_t b = kvfixture::calib_address(module.cpu);
+  const Bytes own = module_calib_block(module);
   Bytes expected = kvfixture::flash_image(code);
   for (const auto& [first, count] : {std::pair{12, 5}, {18, 10}, {28, 2}, {112, 16}})
     for (int k = first; k < first + count; ++k) expected[static_cast<size_t>(b + k)] = own[k];
